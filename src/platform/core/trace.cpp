@@ -1,0 +1,42 @@
+// Process-wide trace sink.
+#include "platform/core/trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tf::trace {
+namespace {
+Sink* g_sink = nullptr;
+}
+
+void SetSink(Sink* sink) { g_sink = sink; }
+Sink* CurrentSink() { return g_sink; }
+bool Enabled() { return g_sink != nullptr; }
+
+void Emit(std::string_view kind, std::string_view detail) {
+    if (g_sink) g_sink->Record(kind, detail);
+}
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') { out += "\\n"; continue; }
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string Num(double value) {
+    if (std::isnan(value)) return "nan";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", value);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+}  // namespace tf::trace

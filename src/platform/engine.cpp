@@ -1,0 +1,641 @@
+// The engine's frame loop and bookkeeping. See engine.h for the frame order.
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/render/components.h"
+
+namespace tf {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+    for (auto& task : tasks_)
+        if (task.handle) task.handle.destroy();
+    tasks_.clear();
+    calls_.clear();
+    tweens_.clear();
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objects_)
+        if (!go->destroyed_ && !go->parent_) roots.push_back(go);
+    for (GameObject* go : roots) DestroyNow(go);
+    for (GameObject* t : templates_) handles::Retire(t->handle_);
+    owned_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::SetScreenSize(int width, int height) {
+    if (width == screenWidth_ && height == screenHeight_) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    changed_ = true;
+}
+
+void Engine::Post(std::function<void()> fn) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::OpenURL(std::string url) {
+    trace::Emit("open-url", trace::Quote(url));
+    lastOpenedUrl = std::move(url);
+}
+
+// ---------------------------------------------------------------- objects
+
+void Engine::Register(GameObject* go) {
+    go->handle_ = handles::Issue(go);
+    go->serial_ = nextSerial_++;
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(this, std::move(name));
+    GameObject* go = owned.get();
+    owned_.push_back(std::move(owned));
+    Register(go);
+    objects_.push_back(go);
+    if (parent) {
+        go->parent_ = parent;
+        parent->children_.push_back(go);
+    }
+    changed_ = true;
+    return go;
+}
+
+GameObject* Engine::CreateTemplate(std::string name) {
+    auto owned = std::make_unique<GameObject>(this, std::move(name));
+    GameObject* go = owned.get();
+    owned_.push_back(std::move(owned));
+    Register(go);
+    go->template_ = true;
+    templates_.push_back(go);
+    return go;
+}
+
+void Engine::RegisterBehaviour(Behaviour* b) {
+    b->serial_ = nextSerial_++;
+    behaviours_.push_back(b);
+    GameObject* go = b->gameObject();
+    if (batchDepth_ == 0 && go->activeInHierarchy()) {
+        b->awoken_ = true;
+        b->Awake();
+        if (b->enabled && !b->wasEnabled_ && go->activeInHierarchy()) {
+            b->wasEnabled_ = true;
+            b->OnEnable();
+        }
+    }
+}
+
+void Engine::AwakeObject(GameObject* go) {
+    if (go->destroyed_ || !go->activeInHierarchy()) return;
+    for (auto& c : go->components_) {
+        if (!c->IsBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled && !b->wasEnabled_ && go->activeInHierarchy() && !go->destroyed_) {
+            b->wasEnabled_ = true;
+            b->OnEnable();
+        }
+    }
+    std::vector<GameObject*> kids = go->children_;
+    for (GameObject* child : kids) AwakeObject(child);
+}
+
+void Engine::OnActivated(GameObject* go) {
+    if (batchDepth_ > 0) return;  // the batch's end wakes everything
+    AwakeObject(go);
+}
+
+void Engine::OnDeactivated(GameObject* go) {
+    for (auto& c : go->components_) {
+        if (!c->IsBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (b->wasEnabled_) {
+            b->wasEnabled_ = false;
+            b->OnDisable();
+        }
+    }
+    std::vector<GameObject*> kids = go->children_;
+    for (GameObject* child : kids)
+        if (child->active_) OnDeactivated(child);
+}
+
+GameObject* Engine::CloneTree(const GameObject* original, GameObject* parent) {
+    GameObject* copy = CreateObject(original->name_, parent);
+    copy->active_ = original->active_;
+    copy->localPosition_ = original->localPosition_;
+    copy->localScale_ = original->localScale_;
+    for (auto& c : original->components_) {
+        std::unique_ptr<Component> clone = c->Clone();
+        if (!clone) {
+            log::Warn("component of " + original->name_ + " cannot be copied; left out");
+            continue;
+        }
+        copy->Attach(std::move(clone));
+    }
+    for (const GameObject* child : original->children_)
+        if (!child->destroyed_) CloneTree(child, copy);
+    // Toggles point at graphics among their children: re-aim them at the copies.
+    if (auto* toggle = copy->GetComponent<Toggle>()) {
+        auto remap = [&](GameObject*& g) {
+            if (!g) return;
+            g = copy->Find(g->name());
+        };
+        remap(toggle->onGraphic);
+        remap(toggle->offGraphic);
+    }
+    return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, Vec3 position, GameObject* parent) {
+    if (!original) return nullptr;
+    ++batchDepth_;
+    GameObject* copy = CloneTree(original, parent);
+    copy->SetPosition(position);
+    --batchDepth_;
+    if (batchDepth_ == 0) AwakeObject(copy);
+    return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original) {
+    if (!original) return nullptr;
+    return Instantiate(original, original->position(), nullptr);
+}
+
+void Engine::Destroy(GameObject* go, float delaySeconds) {
+    if (!go || go->destroyed_) return;
+    destroys_.push_back({go->handle_, clock_.time + delaySeconds});
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    GameObject* root = go;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    if (go->destroyed_) return;
+    // Disable then destroy, parents before children, as one unit.
+    std::vector<GameObject*> subtree{go};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    for (GameObject* g : subtree)
+        for (auto& c : g->components_)
+            if (c->IsBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                if (b->wasEnabled_) {
+                    b->wasEnabled_ = false;
+                    b->OnDisable();
+                }
+            }
+    for (GameObject* g : subtree)
+        for (auto& c : g->components_)
+            if (c->IsBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                if (b->awoken_) b->OnDestroy();
+                b->token_.reset();
+                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            }
+    for (GameObject* g : subtree) {
+        g->destroyed_ = true;
+        KillTweens(g);
+        handles::Retire(g->handle_);
+    }
+    if (go->parent_) std::erase(go->parent_->children_, go);
+    go->parent_ = nullptr;
+    changed_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (GameObject* go : objects_)
+        if (!go->destroyed_ && go->name_ == name && go->activeInHierarchy()) return go;
+    return nullptr;
+}
+
+void Engine::CollectGarbage() {
+    std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
+    std::erase(behaviours_, nullptr);
+    std::erase_if(tasks_, [](const Task& t) {
+        if (!t.dead && !t.owner.expired()) return false;
+        if (t.running) return false;
+        if (t.handle) t.handle.destroy();
+        return true;
+    });
+    std::erase_if(calls_, [](const Call& c) { return c.owner.expired(); });
+    std::erase_if(owned_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(int index, SceneBuilder builder) {
+    sceneBuilders_.emplace_back(index, std::move(builder));
+}
+
+void Engine::LoadScene(int index) {
+    trace::Emit("scene-request", std::to_string(index));
+    requestedScene_ = index;
+}
+
+void Engine::LoadSceneNow(int index) { DoSceneLoad(index); }
+
+void Engine::DoSceneLoad(int index) {
+    const SceneBuilder* builder = nullptr;
+    for (auto& [i, b] : sceneBuilders_)
+        if (i == index) builder = &b;
+    if (!builder) {
+        log::Warn("no scene with index " + std::to_string(index));
+        return;
+    }
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objects_)
+        if (!go->destroyed_ && !go->parent_ && !go->persistent_) roots.push_back(go);
+    for (GameObject* go : roots) DestroyNow(go);
+    for (GameObject* t : templates_) {
+        handles::Retire(t->handle_);
+        t->destroyed_ = true;
+    }
+    templates_.clear();
+    CollectGarbage();
+    activeScene_ = index;
+    trace::Emit("scene", std::to_string(index));
+    ++batchDepth_;
+    std::size_t firstNew = objects_.size();
+    (*builder)(*this);
+    --batchDepth_;
+    std::vector<GameObject*> created(objects_.begin() + static_cast<std::ptrdiff_t>(firstNew), objects_.end());
+    for (GameObject* go : created)
+        if (!go->parent_) AwakeObject(go);
+    std::vector<Behaviour*> all = behaviours_;
+    for (Behaviour* b : all)
+        if (b && b->token_) b->OnSceneLoaded(index);
+    changed_ = true;
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::StartRoutine(Behaviour* owner, Routine routine, std::string name) {
+    if (!name.empty()) trace::Emit("routine-start", trace::Quote(name));
+    Task task;
+    task.id = nextTaskId_++;
+    task.handle = routine.Release();
+    task.owner = owner->token_;
+    task.ownerPtr = owner;
+    task.name = std::move(name);
+    tasks_.push_back(std::move(task));
+    ResumeTask(tasks_.back());
+}
+
+void Engine::ResumeTask(Task& task) {
+    // tasks_ may grow while this runs (the routine starts others): find it again by id.
+    std::uint64_t id = task.id;
+    if (task.dead || task.owner.expired()) {
+        task.dead = true;
+        return;
+    }
+    Routine::Handle h = task.handle;
+    task.running = true;
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    if (it == tasks_.end()) return;
+    it->running = false;
+    if (h.done()) {
+        it->dead = true;
+        return;
+    }
+    ScheduleAfterStep(*it);
+}
+
+void Engine::ScheduleAfterStep(Task& task) {
+    auto& promise = task.handle.promise();
+    task.wait = promise.wait;
+    switch (task.wait) {
+        case WaitKind::Seconds:
+            task.deadline = clock_.time + promise.seconds;
+            task.readyFrame = clock_.frameCount + 1;
+            break;
+        case WaitKind::NextFrame:
+            task.readyFrame = clock_.frameCount + 1;
+            break;
+        case WaitKind::EndOfFrame:
+            task.readyFrame = inEndOfFrame_ ? clock_.frameCount + 1 : clock_.frameCount;
+            break;
+        case WaitKind::None:
+            // Awaited something that is not a frame wait: treat as the next frame.
+            task.wait = WaitKind::NextFrame;
+            task.readyFrame = clock_.frameCount + 1;
+            break;
+    }
+}
+
+void Engine::RunRoutineStep(WaitKind kind) {
+    std::vector<std::uint64_t> ready;
+    for (const Task& t : tasks_) {
+        if (t.dead || t.running || t.owner.expired()) continue;
+        if (t.readyFrame > clock_.frameCount) continue;
+        if (kind == WaitKind::EndOfFrame) {
+            if (t.wait == WaitKind::EndOfFrame) ready.push_back(t.id);
+        } else if (t.wait == WaitKind::NextFrame || (t.wait == WaitKind::Seconds && Reached(clock_.time, t.deadline))) {
+            ready.push_back(t.id);
+        }
+    }
+    for (std::uint64_t id : ready) {
+        auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+        if (it == tasks_.end() || it->dead) continue;
+        ResumeTask(*it);
+    }
+}
+
+void Engine::StopRoutines(Behaviour* owner, std::string_view name) {
+    for (Task& t : tasks_) {
+        if (t.ownerPtr != owner || t.dead) continue;
+        if (!name.empty() && t.name != name) continue;
+        if (!t.name.empty()) trace::Emit("routine-stop", trace::Quote(t.name));
+        t.dead = true;
+        if (!t.running && t.handle) {
+            t.handle.destroy();
+            t.handle = {};
+        }
+    }
+    std::erase_if(tasks_, [](const Task& t) { return t.dead && !t.running && !t.handle; });
+}
+
+bool Engine::IsRoutineRunning(const Behaviour* owner, std::string_view name) const {
+    for (const Task& t : tasks_)
+        if (t.ownerPtr == owner && !t.dead && !t.owner.expired() && t.name == name) return true;
+    return false;
+}
+
+std::size_t Engine::routineCount() const {
+    std::size_t n = 0;
+    for (const Task& t : tasks_)
+        if (!t.dead && !t.owner.expired()) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::AddInvoke(Behaviour* owner, std::string name, std::function<void()> fn, float delay) {
+    trace::Emit("invoke", trace::Quote(name) + " delay=" + trace::Num(delay));
+    Call call;
+    call.id = nextCallId_++;
+    call.owner = owner->token_;
+    call.ownerPtr = owner;
+    call.name = std::move(name);
+    call.fn = std::move(fn);
+    call.due = clock_.time + delay;
+    calls_.push_back(std::move(call));
+}
+
+bool Engine::IsInvoking(const Behaviour* owner, std::string_view name) const {
+    for (const Call& c : calls_)
+        if (c.ownerPtr == owner && !c.owner.expired() && c.name == name) return true;
+    return false;
+}
+
+void Engine::CancelInvokes(const Behaviour* owner, std::string_view name) {
+    std::erase_if(calls_, [&](const Call& c) { return c.ownerPtr == owner && (name.empty() || c.name == name); });
+}
+
+void Engine::RunDueCalls() {
+    std::vector<Call> due;
+    std::vector<Call> rest;
+    for (Call& c : calls_) {
+        if (c.owner.expired()) continue;
+        if (Reached(clock_.time, c.due) && c.due <= clock_.time + kTimeEpsilon)
+            due.push_back(std::move(c));
+        else
+            rest.push_back(std::move(c));
+    }
+    calls_ = std::move(rest);
+    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+        return a.due != b.due ? a.due < b.due : a.id < b.id;
+    });
+    for (Call& c : due) {
+        if (c.owner.expired()) continue;
+        trace::Emit("call", trace::Quote(c.name));
+        c.fn();
+    }
+}
+
+// ---------------------------------------------------------------- tweens
+
+TweenState* Engine::AddTween(TweenState state) {
+    state.id = nextTweenId_++;
+    tweens_.push_back(std::make_unique<TweenState>(std::move(state)));
+    changed_ = true;
+    return tweens_.back().get();
+}
+
+void Engine::KillTweens(GameObject* target) {
+    for (auto& t : tweens_)
+        if (t->target == target->handle_) t->killed = true;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::RunDestructions() {
+    std::vector<PendingDestroy> due;
+    std::erase_if(destroys_, [&](const PendingDestroy& d) {
+        if (!handles::Resolve(d.handle)) return true;
+        if (Reached(clock_.time, d.due)) {
+            due.push_back(d);
+            return true;
+        }
+        return false;
+    });
+    for (const PendingDestroy& d : due)
+        if (GameObject* go = handles::Resolve(d.handle)) DestroyNow(go);
+}
+
+// ---------------------------------------------------------------- input
+
+namespace {
+struct HitTarget {
+    GameObject* go = nullptr;
+    int layer = 0, order = 0;
+    float z = 0;
+    std::uint64_t serial = 0;
+};
+
+bool Above(const HitTarget& a, const HitTarget& b) {
+    if (a.layer != b.layer) return a.layer > b.layer;
+    if (a.order != b.order) return a.order > b.order;
+    if (a.z != b.z) return a.z < b.z;
+    return a.serial > b.serial;
+}
+}  // namespace
+
+void Engine::DispatchUiClicks() {
+    Vec2 point;
+    bool pressed = false, released = false;
+    if (!input_.touches.empty()) {
+        const Touch& t = input_.touches.front();
+        point = t.position;
+        pressed = t.phase == TouchPhase::Began;
+        released = t.phase == TouchPhase::Ended;
+    } else {
+        point = input_.mousePosition;
+        pressed = input_.mouseDown;
+        released = input_.mouseUp;
+    }
+    if (!pressed && !released) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
+    HitTarget best;
+    for (GameObject* go : objects_) {
+        if (go->destroyed_ || !go->activeInHierarchy()) continue;
+        auto* button = go->GetComponent<Button>();
+        auto* toggle = go->GetComponent<Toggle>();
+        if (!button && !toggle) continue;
+        Vec2 hit = button ? button->hitSize : toggle->hitSize;
+        auto* graphic = go->GetComponent<Graphic>();
+        Vec2 pivot{0.5f, 0.5f};
+        if (hit.x <= 0 || hit.y <= 0) {
+            if (!graphic) continue;
+            hit = graphic->DrawSize();
+            pivot = graphic->DrawPivot();
+        }
+        Vec3 s = go->lossyScale();
+        Vec3 p = go->position();
+        float w = hit.x * s.x, h = hit.y * s.y;
+        Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+        if (!r.Contains(world.x, world.y)) continue;
+        HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
+                            graphic ? graphic->sortingOrder : 0, p.z, go->serial_};
+        if (!best.go || Above(candidate, best)) best = candidate;
+    }
+    static ObjectHandle pressedTarget;
+    if (pressed) {
+        pressedTarget = best.go ? best.go->handle_ : ObjectHandle{};
+        pressOnUi_ = best.go != nullptr;
+    }
+    if (released && !pressed) {
+        GameObject* target = handles::Resolve(pressedTarget);
+        pressedTarget = {};
+        if (target && target == best.go) {
+            if (auto* button = target->GetComponent<Button>())
+                button->Click();
+            else if (auto* toggle = target->GetComponent<Toggle>())
+                toggle->Click();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Frame(double frameSeconds) {
+    // 1. input and app events
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) fn();
+    input_ = pendingInput_;
+    pendingInput_.ClearEdges();
+    pendingInput_.mousePosition = input_.mousePosition;
+    pendingInput_.mouseHeld = input_.mouseHeld;
+    std::vector<bool> pauses;
+    pauses.swap(pendingPause_);
+    for (bool paused : pauses) {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && b->awoken_) b->OnApplicationPause(paused);
+    }
+    // 2. clock
+    clock_.Advance(frameSeconds);
+    DispatchUiClicks();
+    // 3. Start
+    {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
+                b->started_ = true;
+                b->Start();
+            }
+    }
+    // 4. Update
+    {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && b->started_ && b->isActiveAndEnabled()) b->Update();
+    }
+    // 5. routines, then delayed calls
+    RunRoutineStep(WaitKind::Seconds);
+    RunDueCalls();
+    // 6. tweens and particles
+    AdvanceTweens();
+    // 7. destruction
+    RunDestructions();
+    // 8. draw
+    Draw();
+    // 9. end of frame
+    inEndOfFrame_ = true;
+    RunRoutineStep(WaitKind::EndOfFrame);
+    inEndOfFrame_ = false;
+    // 10. scene load
+    if (requestedScene_ >= 0) {
+        int index = requestedScene_;
+        requestedScene_ = -1;
+        DoSceneLoad(index);
+    }
+    CollectGarbage();
+}
+
+void Engine::Draw() {
+    overlay_.clear();
+    overlayColor = Color::White();
+    overlayDepth = 0;
+    {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && b->started_ && b->isActiveAndEnabled()) b->OnGUI();
+    }
+    bool overlayChanged = overlay_.size() != lastOverlay_.size();
+    for (std::size_t i = 0; !overlayChanged && i < overlay_.size(); ++i) {
+        const OverlayItem &a = overlay_[i], &b = lastOverlay_[i];
+        overlayChanged = !(a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.screen.w == b.screen.w &&
+                           a.screen.h == b.screen.h && a.sprite == b.sprite && a.color == b.color && a.depth == b.depth);
+    }
+    lastFrameDrawn_ = false;
+    if ((changed_ || overlayChanged) && renderer_) {
+        renderer_->Render(BuildDrawList());
+        lastFrameDrawn_ = true;
+    }
+    if (changed_ || overlayChanged) lastFrameDrawn_ = true;
+    changed_ = false;
+    lastOverlay_ = overlay_;
+}
+
+// ---------------------------------------------------------------- conveniences
+
+namespace Time {
+float deltaTime() { return Engine::Current().clock().deltaTime; }
+float unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
+double time() { return Engine::Current().clock().time; }
+float timeScale() { return Engine::Current().clock().timeScale; }
+void SetTimeScale(float scale) { Engine::Current().clock().timeScale = scale; }
+}  // namespace Time
+
+GameObject* Instantiate(const GameObject* original, Vec3 position, GameObject* parent) {
+    return Engine::Current().Instantiate(original, position, parent);
+}
+GameObject* Instantiate(const GameObject* original) { return Engine::Current().Instantiate(original); }
+void Destroy(GameObject* go, float delaySeconds) {
+    if (go) go->engine()->Destroy(go, delaySeconds);
+}
+
+}  // namespace tf

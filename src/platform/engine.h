@@ -1,0 +1,228 @@
+// The engine: objects, behaviours, routines, delayed calls, tweens, scenes, and
+// the frame loop. One frame, in this order:
+//   1. queued platform events become this frame's input; app pause/resume calls;
+//      clicks on buttons and toggles under a released touch are dispatched
+//   2. clock: deltaTime = frame time x timeScale; unscaledDeltaTime
+//   3. Start of behaviours created since the last frame
+//   4. Update of every active behaviour, in creation order
+//   5. routines waiting for the next frame or for seconds that have elapsed
+//      resume, in start order; then delayed calls that are due run, in due order
+//   6. tweens advance (scaled or unscaled time) and fire completions; particles move
+//   7. objects whose destruction is due are destroyed (OnDisable, OnDestroy);
+//      their routines, delayed calls and tweens die with them
+//   8. the scene is drawn (only if the picture changed), then the overlay (OnGUI)
+//   9. routines waiting for the end of the frame resume
+//  10. a requested scene load replaces the scene (persistent objects are kept);
+//      the new scene's objects get Awake at once and Start next frame
+// The engine is single-threaded; other threads hand work over with Post().
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/render/draw_list.h"
+#include "platform/time/clock.h"
+#include "platform/time/random.h"
+#include "platform/tween/tween.h"
+
+namespace tf {
+
+class AudioService;
+class Store;
+
+struct Services {
+    AudioService* audio = nullptr;
+    Store* store = nullptr;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine game code talks to; the most recently constructed one that is alive.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // ---- frame loop
+    void SetInput(const FrameInput& input) { pendingInput_ = input; }
+    void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
+    void Frame(double frameSeconds);  // one whole frame, steps 1..10
+    std::uint64_t frameCount() const { return clock_.frameCount; }
+    Clock& clock() { return clock_; }
+    const FrameInput& input() const { return input_; }
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    // Run fn on the main thread at the start of the next frame (thread-safe).
+    void Post(std::function<void()> fn);
+
+    // ---- objects
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject* CreateTemplate(std::string name);  // kept outside the scene
+    GameObject* Instantiate(const GameObject* original, Vec3 position, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject* original);  // where the original stands
+    void Destroy(GameObject* go, float delaySeconds = 0);
+    void DontDestroyOnLoad(GameObject* go);
+    GameObject* Find(std::string_view name) const;  // active scene objects only
+    template <class T>
+    T* FindObjectOfType() const {
+        for (GameObject* go : objects_)
+            if (!go->destroyed_ && go->activeInHierarchy())
+                if (auto* t = go->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(int index, SceneBuilder builder);
+    void LoadScene(int index);  // replaced at the end of this frame
+    void LoadSceneNow(int index);  // only before the first frame
+    int activeScene() const { return activeScene_; }
+
+    // ---- time, randomness
+    RandomSource& random() { return random_; }
+
+    // ---- tweens
+    TweenState* AddTween(TweenState state);
+    void KillTweens(GameObject* target);
+    std::size_t activeTweens() const { return tweens_.size(); }
+
+    // ---- drawing
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    void MarkChanged() { changed_ = true; }
+    bool pictureChanged() const { return changed_; }
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
+    DrawList BuildDrawList();
+    std::vector<OverlayItem>& overlayItems() { return overlay_; }
+    Color overlayColor = Color::White();
+    int overlayDepth = 0;
+    void ForceRedraw() { changed_ = true; }
+
+    // ---- services
+    Services services;
+    bool quitRequested = false;
+    std::string lastOpenedUrl;
+    void OpenURL(std::string url);
+
+    // ---- routines and calls (used through Behaviour)
+    void StartRoutine(Behaviour* owner, Routine routine, std::string name);
+    void StopRoutines(Behaviour* owner, std::string_view name);  // empty name: all of them
+    bool IsRoutineRunning(const Behaviour* owner, std::string_view name) const;
+    void AddInvoke(Behaviour* owner, std::string name, std::function<void()> fn, float delay);
+    bool IsInvoking(const Behaviour* owner, std::string_view name) const;
+    void CancelInvokes(const Behaviour* owner, std::string_view name);  // empty name: all
+    std::size_t routineCount() const;
+
+    // Hooks for the trace of a scenario run.
+    std::function<void(GameObject*, const std::string&)> onTextChanged;
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    struct Task {
+        std::uint64_t id = 0;
+        Routine::Handle handle;
+        std::weak_ptr<void> owner;
+        const Behaviour* ownerPtr = nullptr;
+        std::string name;
+        WaitKind wait = WaitKind::None;
+        double deadline = 0;
+        std::uint64_t readyFrame = 0;  // NextFrame / EndOfFrame: earliest frame
+        bool dead = false;
+        bool running = false;
+    };
+    struct Call {
+        std::uint64_t id = 0;
+        std::weak_ptr<void> owner;
+        const Behaviour* ownerPtr = nullptr;
+        std::string name;
+        std::function<void()> fn;
+        double due = 0;
+    };
+    struct PendingDestroy {
+        ObjectHandle handle;
+        double due = 0;
+    };
+
+    void Register(GameObject* go);
+    void RegisterBehaviour(Behaviour* b);
+    void AwakeObject(GameObject* go);
+    void OnActivated(GameObject* go);
+    void OnDeactivated(GameObject* go);
+    void DestroyNow(GameObject* go);
+    void ResumeTask(Task& task);
+    void ScheduleAfterStep(Task& task);
+    void RunRoutineStep(WaitKind kind);
+    void RunDueCalls();
+    void AdvanceTweens();
+    void RunDestructions();
+    void Draw();
+    void DispatchUiClicks();
+    void DoSceneLoad(int index);
+    void CollectGarbage();
+    GameObject* CloneTree(const GameObject* original, GameObject* parent);
+
+    Clock clock_;
+    RandomSource random_;
+    FrameInput pendingInput_, input_;
+    std::vector<bool> pendingPause_;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    int screenWidth_ = 540, screenHeight_ = 960;
+
+    std::vector<GameObject*> objects_;  // scene objects in creation order
+    std::vector<GameObject*> templates_;
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<Behaviour*> behaviours_;  // creation order; entries nulled when gone
+    std::uint64_t nextSerial_ = 1;
+    int batchDepth_ = 0;
+    std::vector<GameObject*> awakeBatch_;
+
+    std::deque<Task> tasks_;
+    std::uint64_t nextTaskId_ = 1;
+    std::vector<Call> calls_;
+    std::uint64_t nextCallId_ = 1;
+    std::vector<std::unique_ptr<TweenState>> tweens_;
+    std::uint64_t nextTweenId_ = 1;
+    std::vector<PendingDestroy> destroys_;
+    bool inEndOfFrame_ = false;
+
+    std::vector<std::pair<int, SceneBuilder>> sceneBuilders_;
+    int activeScene_ = -1;
+    int requestedScene_ = -1;
+
+    Renderer* renderer_ = nullptr;
+    bool changed_ = true;
+    bool lastFrameDrawn_ = false;
+    std::vector<OverlayItem> overlay_, lastOverlay_;
+    Engine* previous_ = nullptr;
+    bool pressOnUi_ = false;
+};
+
+// Unity-style conveniences over Engine::Current().
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+double time();
+float timeScale();
+void SetTimeScale(float scale);
+}  // namespace Time
+
+GameObject* Instantiate(const GameObject* original, Vec3 position, GameObject* parent = nullptr);
+GameObject* Instantiate(const GameObject* original);
+void Destroy(GameObject* go, float delaySeconds = 0);
+
+}  // namespace tf

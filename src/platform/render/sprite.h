@@ -1,0 +1,28 @@
+// A sprite: a picture in RGBA pixels with its size in world units and its pivot.
+// Sprites are immutable values shared by pointer; back ends upload them lazily.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace tf {
+
+struct SpriteData {
+    std::string name;
+    int width = 0, height = 0;           // pixels
+    std::vector<std::uint32_t> pixels;   // RGBA8888, row 0 at the top, premultiplied: no
+    Vec2 worldSize{64, 64};              // size when drawn at scale 1
+    Vec2 pivot{0.5f, 0.5f};              // 0,0 = lower-left corner
+};
+
+using Sprite = std::shared_ptr<const SpriteData>;
+
+inline std::uint32_t PackRGBA(int r, int g, int b, int a) {
+    auto c = [](int v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (c(r) << 24) | (c(g) << 16) | (c(b) << 8) | c(a);
+}
+
+}  // namespace tf

@@ -1,0 +1,51 @@
+// PCG32 generator with plain multiply-shift mappings, identical everywhere.
+#include "platform/time/random.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace tf {
+
+void RandomSource::Seed(std::uint64_t seed) {
+    state_ = 0;
+    inc_ = (seed << 1u) | 1u;
+    NextBits();
+    state_ += 0x853c49e6748fea9bULL + seed;
+    NextBits();
+}
+
+std::uint32_t RandomSource::NextBits() {
+    std::uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + inc_;
+    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
+
+int RandomSource::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    if (!queue_.empty()) {
+        int v = queue_.front();
+        queue_.pop_front();
+        return std::clamp(v, minInclusive, maxExclusive - 1);
+    }
+    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    return minInclusive + static_cast<int>((static_cast<std::uint64_t>(NextBits()) * span) >> 32);
+}
+
+float RandomSource::Range(float minInclusive, float maxInclusive) {
+    double unit = static_cast<double>(NextBits()) / 4294967295.0;
+    return static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * unit);
+}
+
+void RandomSource::QueueInts(const std::vector<int>& values) {
+    queue_.insert(queue_.end(), values.begin(), values.end());
+}
+
+namespace Random {
+int Range(int minInclusive, int maxExclusive) { return Engine::Current().random().Range(minInclusive, maxExclusive); }
+float Range(float minInclusive, float maxInclusive) { return Engine::Current().random().Range(minInclusive, maxInclusive); }
+}  // namespace Random
+
+}  // namespace tf

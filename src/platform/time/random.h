@@ -1,0 +1,36 @@
+// One seeded random source for the game. Draws are reproducible under a seed on
+// every platform (our own generator and mappings, no library distributions).
+// A test can queue the integers that the next integer draws return.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace tf {
+
+class RandomSource {
+public:
+    void Seed(std::uint64_t seed);
+    // Uniform integer in [minInclusive, maxExclusive); a queued value is returned
+    // first (clamped into the range). maxExclusive <= minInclusive gives minInclusive.
+    int Range(int minInclusive, int maxExclusive);
+    // Uniform float in [minInclusive, maxInclusive]; not affected by the queue.
+    float Range(float minInclusive, float maxInclusive);
+    void QueueInts(const std::vector<int>& values);
+    void ClearQueue() { queue_.clear(); }
+    std::size_t queued() const { return queue_.size(); }
+    std::uint32_t NextBits();
+
+private:
+    std::uint64_t state_ = 0x853c49e6748fea9bULL;
+    std::uint64_t inc_ = 0xda3e39cb94b95bdbULL;
+    std::deque<int> queue_;
+};
+
+// The engine's generator, reachable as Unity-style statics from game code.
+namespace Random {
+int Range(int minInclusive, int maxExclusive);
+float Range(float minInclusive, float maxInclusive);
+}  // namespace Random
+
+}  // namespace tf

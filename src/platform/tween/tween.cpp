@@ -1,0 +1,161 @@
+// Tween creation and the engine's tween step.
+#include "platform/tween/tween.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/engine.h"
+#include "platform/render/components.h"
+
+namespace tf {
+
+Tween& Tween::SetEase(Ease ease) {
+    if (state_) state_->ease = ease;
+    return *this;
+}
+Tween& Tween::SetUpdate(bool unscaledTime) {
+    if (state_) state_->unscaled = unscaledTime;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (state_) state_->onComplete = std::move(fn);
+    return *this;
+}
+
+namespace {
+Tween Make(GameObject* go, TweenProperty property, Vec3 to, float duration) {
+    if (!go) return Tween(nullptr);
+    TweenState s;
+    s.property = property;
+    s.target = go->handle();
+    s.to = to;
+    s.duration = duration;
+    return Tween(go->engine()->AddTween(std::move(s)));
+}
+}  // namespace
+
+Tween DOMove(GameObject* go, Vec3 target, float duration) { return Make(go, TweenProperty::Position, target, duration); }
+Tween DOMoveX(GameObject* go, float x, float duration) { return Make(go, TweenProperty::PositionX, {x, 0, 0}, duration); }
+Tween DOMoveY(GameObject* go, float y, float duration) { return Make(go, TweenProperty::PositionY, {0, y, 0}, duration); }
+Tween DOLocalMoveX(GameObject* go, float x, float duration) {
+    return Make(go, TweenProperty::LocalPositionX, {x, 0, 0}, duration);
+}
+Tween DOScale(GameObject* go, Vec3 target, float duration) { return Make(go, TweenProperty::Scale, target, duration); }
+Tween DOScale(GameObject* go, float uniform, float duration) {
+    return Make(go, TweenProperty::Scale, {uniform, uniform, uniform}, duration);
+}
+Tween DOPunchScale(GameObject* go, Vec3 punch, float duration, int vibrato, float elasticity) {
+    if (!go) return Tween(nullptr);
+    TweenState s;
+    s.property = TweenProperty::PunchScale;
+    s.target = go->handle();
+    s.to = punch;
+    s.duration = duration;
+    s.vibrato = vibrato;
+    s.elasticity = elasticity;
+    s.ease = Ease::Linear;
+    return Tween(go->engine()->AddTween(std::move(s)));
+}
+Tween DOFade(Graphic* graphic, float alpha, float duration) {
+    if (!graphic || !graphic->gameObject()) return Tween(nullptr);
+    TweenState s;
+    s.property = TweenProperty::Alpha;
+    s.target = graphic->gameObject()->handle();
+    s.graphic = graphic;
+    s.to = {alpha, 0, 0};
+    s.duration = duration;
+    return Tween(graphic->gameObject()->engine()->AddTween(std::move(s)));
+}
+
+Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity) {
+    if (t <= 0 || t >= 1) return {0, 0, 0};
+    float wave = std::sin(t * static_cast<float>(vibrato) * std::numbers::pi_v<float>);
+    if (wave < 0) wave *= elasticity;
+    return punch * (wave * (1 - t));
+}
+
+namespace {
+Vec3 Lerp(Vec3 a, Vec3 b, float k) { return a + (b - a) * k; }
+
+void Capture(TweenState& s, GameObject* go) {
+    switch (s.property) {
+        case TweenProperty::Position:
+        case TweenProperty::PositionX:
+        case TweenProperty::PositionY: s.from = go->position(); break;
+        case TweenProperty::LocalPositionX: s.from = go->localPosition(); break;
+        case TweenProperty::Scale:
+        case TweenProperty::PunchScale: s.from = go->localScale(); break;
+        case TweenProperty::Alpha: s.from = {s.graphic->color().a, 0, 0}; break;
+    }
+}
+
+void Apply(TweenState& s, GameObject* go, float k, float t) {
+    switch (s.property) {
+        case TweenProperty::Position: go->SetPosition(k >= 1 ? s.to : Lerp(s.from, s.to, k)); break;
+        case TweenProperty::PositionX: {
+            Vec3 p = go->position();
+            p.x = k >= 1 ? s.to.x : s.from.x + (s.to.x - s.from.x) * k;
+            go->SetPosition(p);
+            break;
+        }
+        case TweenProperty::PositionY: {
+            Vec3 p = go->position();
+            p.y = k >= 1 ? s.to.y : s.from.y + (s.to.y - s.from.y) * k;
+            go->SetPosition(p);
+            break;
+        }
+        case TweenProperty::LocalPositionX: {
+            Vec3 p = go->localPosition();
+            p.x = k >= 1 ? s.to.x : s.from.x + (s.to.x - s.from.x) * k;
+            go->SetLocalPosition(p);
+            break;
+        }
+        case TweenProperty::Scale: go->SetLocalScale(k >= 1 ? s.to : Lerp(s.from, s.to, k)); break;
+        case TweenProperty::PunchScale:
+            go->SetLocalScale(t >= 1 ? s.from : s.from + PunchOffset(s.to, t, s.vibrato, s.elasticity));
+            break;
+        case TweenProperty::Alpha: s.graphic->SetAlpha(k >= 1 ? s.to.x : s.from.x + (s.to.x - s.from.x) * k); break;
+    }
+}
+}  // namespace
+
+void Engine::AdvanceTweens() {
+    std::size_t count = tweens_.size();
+    std::vector<std::function<void()>> completions;
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenState& s = *tweens_[i];
+        if (s.killed) continue;
+        GameObject* go = handles::Resolve(s.target);
+        if (!go) {
+            s.killed = true;
+            continue;
+        }
+        if (!s.started) {
+            Capture(s, go);
+            s.started = true;
+        }
+        s.elapsed += s.unscaled ? clock_.unscaledDeltaTime : clock_.deltaTime;
+        float t = 1;
+        if (s.duration > 0 && !Reached(s.elapsed, s.duration)) t = static_cast<float>(s.elapsed / s.duration);
+        float k = t >= 1 ? 1 : Evaluate(s.ease, t);
+        Apply(s, go, k, t);
+        changed_ = true;
+        if (t >= 1) {
+            s.killed = true;
+            if (s.onComplete) completions.push_back(std::move(s.onComplete));
+        }
+    }
+    std::erase_if(tweens_, [](const std::unique_ptr<TweenState>& s) { return s->killed; });
+    for (auto& fn : completions) fn();
+    // Particles move with the tweens, on scaled time.
+    for (GameObject* go : objects_) {
+        if (go->destroyed_ || !go->activeInHierarchy()) continue;
+        for (auto& c : go->components_)
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->alive()) {
+                ps->Simulate(clock_.deltaTime);
+                changed_ = true;
+            }
+    }
+}
+
+}  // namespace tf

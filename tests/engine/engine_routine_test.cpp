@@ -1,0 +1,171 @@
+// Routines and delayed calls: first step inside the start call, waits measured
+// in frames, stopping by name, and nothing running after its owner is gone.
+#include <gtest/gtest.h>
+
+#include "engine_test_util.h"
+
+namespace tf::test {
+namespace {
+
+struct Fixture {
+    Engine engine;
+    GameObject* go = engine.CreateObject("owner");
+    Probe* probe = go->AddComponent<Probe>();
+    Fixture() { RunFrames(engine, 1); }
+};
+
+TEST(Routines, FirstStepRunsInsideTheStartCall) {
+    Fixture f;
+    int steps = 0;
+    f.probe->StartCoroutine([&]() -> Routine {
+        ++steps;
+        co_await NextFrame{};
+        ++steps;
+    }());
+    EXPECT_EQ(steps, 1);
+    RunFrames(f.engine, 1);
+    EXPECT_EQ(steps, 2);
+}
+
+// Frames from the start call until the routine resumes after WaitForSeconds.
+int FramesToResume(float seconds, int startFrameOffset = 0) {
+    Fixture f;
+    RunFrames(f.engine, startFrameOffset);
+    bool resumed = false;
+    f.probe->StartCoroutine([&resumed, seconds]() -> Routine {
+        co_await WaitForSeconds{seconds};
+        resumed = true;
+    }());
+    for (int frame = 1; frame <= 1000; ++frame) {
+        RunFrames(f.engine, 1);
+        if (resumed) return frame;
+    }
+    return -1;
+}
+
+TEST(Routines, WaitForSecondsCountsWholeFramesAt60Fps) {
+    struct Case { float seconds; int frames; } cases[] = {
+        {0.3f, 18}, {1.0f, 60}, {0.5f, 30}, {0.7f, 42}, {0.1f, 6}, {1.2f, 72}, {0.0f, 1}};
+    for (auto c : cases) {
+        EXPECT_EQ(FramesToResume(c.seconds), c.frames) << c.seconds << " s";
+        EXPECT_EQ(FramesToResume(c.seconds, 1000), c.frames) << c.seconds << " s, late in a long run";
+    }
+}
+
+TEST(Routines, EndOfFrameWaitsResumeAfterDrawing) {
+    std::vector<std::string> events;
+    g_events = &events;
+    Fixture f;
+    NoteRenderer renderer;
+    f.engine.SetRenderer(&renderer);
+    f.engine.ForceRedraw();
+    f.probe->StartCoroutine([]() -> Routine {
+        co_await WaitForEndOfFrame{};
+        Note("eof1");
+        co_await WaitForEndOfFrame{};
+        Note("eof2");
+    }());
+    RunFrames(f.engine, 1);
+    f.engine.ForceRedraw();
+    RunFrames(f.engine, 1);
+    g_events = nullptr;
+    EXPECT_EQ(events, (std::vector<std::string>{"draw", "eof1", "draw", "eof2"}));
+}
+
+TEST(Routines, StopByNameStopsOnlyThatName) {
+    Fixture f;
+    int a = 0, b = 0;
+    f.probe->AddRoutine("a", [&]() -> Routine {
+        for (;;) {
+            ++a;
+            co_await NextFrame{};
+        }
+    });
+    f.probe->AddRoutine("b", [&]() -> Routine {
+        for (;;) {
+            ++b;
+            co_await NextFrame{};
+        }
+    });
+    f.probe->StartCoroutine("a");
+    f.probe->StartCoroutine("a");
+    f.probe->StartCoroutine("b");
+    EXPECT_TRUE(f.probe->IsRunning("a"));
+    f.probe->StopCoroutine("a");
+    EXPECT_FALSE(f.probe->IsRunning("a"));
+    RunFrames(f.engine, 3);
+    EXPECT_EQ(a, 2) << "both copies of a ran their first step only";
+    EXPECT_EQ(b, 4);
+}
+
+TEST(Routines, ARoutineThatStopsItselfByNameEndsCleanly) {
+    Fixture f;
+    int after = 0;
+    f.probe->AddRoutine("self", [&]() -> Routine {
+        co_await NextFrame{};
+        f.probe->StopCoroutine("self");
+        co_await NextFrame{};
+        ++after;
+    });
+    f.probe->StartCoroutine("self");
+    RunFrames(f.engine, 4);
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(f.probe->IsRunning("self"));
+}
+
+TEST(Routines, NothingRunsAfterTheOwnerIsDestroyed) {
+    Fixture f;
+    int routineSteps = 0, calls = 0;
+    f.probe->AddMethod("m", [&] { ++calls; });
+    f.probe->StartCoroutine([&]() -> Routine {
+        for (;;) {
+            co_await WaitForSeconds{0.05f};
+            ++routineSteps;
+        }
+    }());
+    f.probe->Invoke("m", 0.5f);
+    EXPECT_TRUE(f.probe->IsInvoking("m"));
+    RunFrames(f.engine, 4);
+    int stepsBefore = routineSteps;
+    EXPECT_GT(stepsBefore, 0);
+    f.engine.Destroy(f.go);
+    RunFrames(f.engine, 60);
+    EXPECT_EQ(routineSteps, stepsBefore);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(f.engine.routineCount(), 0u);
+}
+
+TEST(DelayedCalls, RunOnceWhenDueAndCanBeCancelled) {
+    Fixture f;
+    int calls = 0;
+    f.probe->AddMethod("m", [&] { ++calls; });
+    f.probe->Invoke("m", 0.1f);
+    RunFrames(f.engine, 5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(f.probe->IsInvoking("m"));
+    RunFrames(f.engine, 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(f.probe->IsInvoking("m"));
+    f.probe->Invoke("m", 0.1f);
+    f.probe->CancelInvoke("m");
+    RunFrames(f.engine, 20);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Routines, ScaledWaitsFreezeAtTimeScaleZero) {
+    Fixture f;
+    bool resumed = false;
+    f.probe->StartCoroutine([&]() -> Routine {
+        co_await WaitForSeconds{0.1f};
+        resumed = true;
+    }());
+    f.engine.clock().timeScale = 0;
+    RunFrames(f.engine, 100);
+    EXPECT_FALSE(resumed);
+    f.engine.clock().timeScale = 1;
+    RunFrames(f.engine, 6);
+    EXPECT_TRUE(resumed);
+}
+
+}  // namespace
+}  // namespace tf::test
