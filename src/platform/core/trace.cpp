@@ -18,13 +18,19 @@ void Emit(std::string_view kind, std::string_view detail) {
 }
 
 std::string Quote(std::string_view text) {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') { out += "\\n"; continue; }
-        out += c;
+        if (c == '\n') {
+            out.push_back('\\');
+            out.push_back('n');
+            continue;
+        }
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
     }
-    out += '"';
+    out.push_back('"');
     return out;
 }
 
@@ -32,10 +38,10 @@ std::string Num(double value) {
     if (std::isnan(value)) return "nan";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", value);
-    std::string s = buf;
+    std::string s(buf);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
+    if (s.size() == 2 && s[0] == '-' && s[1] == '0') s.erase(0, 1);
     return s;
 }
 

@@ -1,0 +1,160 @@
+// Persisted audio volumes: parse and atomic write (temp file, fsync, rename, fsync directory).
+#include "platform/audio/audio_settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace tf::audio {
+namespace {
+
+// Settings files are tiny; anything bigger is not ours.
+constexpr std::uintmax_t kMaxFileBytes = 4096;
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool ParseVolume(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars rejects a leading '+'
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+LoadResult LoadVolumes(const std::filesystem::path& file) {
+    LoadResult result;
+    if (file.empty()) return result;
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return result;
+    if (ec) {
+        result.problem = "cannot read: " + ec.message();
+        return result;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        result.problem = "not a regular file";
+        return result;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        result.problem = ec ? "cannot read: " + ec.message() : std::string("file too large");
+        return result;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        result.problem = "cannot open";
+        return result;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        result.problem = "read error";
+        return result;
+    }
+    const std::string text = buffer.str();
+    StoredVolumes volumes;
+    std::size_t lineNo = 0;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        std::string_view line = Trim(rest.substr(0, nl));
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        ++lineNo;
+        if (line.empty()) continue;
+        const auto eq = line.find('=');
+        float value = 0;
+        if (eq == std::string_view::npos || !ParseVolume(Trim(line.substr(eq + 1)), value)) {
+            result.problem = "bad line " + std::to_string(lineNo);
+            return result;
+        }
+        const std::string_view key = Trim(line.substr(0, eq));
+        std::optional<float>* slot = key == "SFX" ? &volumes.sfx
+                                   : key == "Bgm" ? &volumes.bgm
+                                   : key == "music" ? &volumes.music
+                                                    : nullptr;
+        if (!slot || slot->has_value()) {  // unknown or repeated key: not a file we wrote
+            result.problem = "bad line " + std::to_string(lineNo);
+            return result;
+        }
+        *slot = value;
+    }
+    result.volumes = volumes;
+    return result;
+}
+
+std::string SaveVolumes(const std::filesystem::path& file, const StoredVolumes& volumes) {
+    std::string text;
+    auto put = [&text](const char* key, const std::optional<float>& v) {
+        if (!v) return;
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *v);  // shortest form that reads back equal
+        if (ec != std::errc()) return;
+        text += key;
+        text += '=';
+        text.append(buf, end);
+        text += '\n';
+    };
+    put("SFX", volumes.sfx);
+    put("Bgm", volumes.bgm);
+    put("music", volumes.music);
+
+    std::error_code ec;
+    const auto dir = file.parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);  // failure shows up at open()
+    auto tmp = file;
+    tmp += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Errno("cannot create temp file");
+    const bool written = WriteAll(fd, text);
+    const bool synced = written && ::fsync(fd) == 0;
+    std::string problem = !written ? Errno("write failed") : !synced ? Errno("fsync failed") : std::string();
+    if (::close(fd) != 0 && problem.empty()) problem = Errno("close failed");
+    if (problem.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) problem = Errno("rename failed");
+    if (!problem.empty()) {
+        ::unlink(tmp.c_str());
+        return problem;
+    }
+    // Make the rename itself durable; best effort, the data is already safe in one name or the other.
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+}  // namespace tf::audio

@@ -1,0 +1,44 @@
+// Settings store: a persistent map from text keys to 32-bit integers (scores, options, progress).
+// Invariants: reads never fail (a missing key reads 0); nothing reaches disk before Save(); every
+// SetInt/DeleteKey/Save call leaves one trace line; opening never throws and never returns null.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    virtual std::int32_t GetInt(std::string_view key) const = 0;  // 0 when missing
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;  // missing key: harmless
+    // Flush to disk. false (and one Warn) if the write failed; the memory store always returns true.
+    virtual bool Save() = 0;
+};
+
+// Keys longer than this many bytes are refused (with a Warn) by every store, so that any
+// store's content can later move into a file store.
+inline constexpr std::size_t kMaxStoreKeyBytes = 0xFFFF;
+
+std::unique_ptr<Store> CreateMemoryStore();
+
+struct FileStoreOptions {
+    std::filesystem::path directory;  // the data folder; created if missing
+    // Secret key setting. Empty: TILEFALL_STORE_KEY from the environment, else a random
+    // per-device key kept in <directory>/store.key (created with mode 0600 on first use).
+    std::string key;
+};
+
+// Never null, never throws: problems give a Warn and an empty store that still saves to the
+// right place (or, when saving could destroy an unreadable file, refuses to save).
+std::unique_ptr<Store> OpenFileStore(const FileStoreOptions& options);
+
+// $XDG_DATA_HOME/tilefall, else $HOME/.local/share/tilefall, else ./tilefall-data
+std::filesystem::path DefaultDataDirectory();
+
+}  // namespace tf
