@@ -270,8 +270,10 @@ void Engine::DoSceneLoad(int index) {
     activeScene_ = index;
     trace::Emit("scene", std::to_string(index));
     ++batchDepth_;
+    buildingScene_ = true;
     std::size_t firstNew = objects_.size();
     (*builder)(*this);
+    buildingScene_ = false;
     --batchDepth_;
     std::vector<GameObject*> created(objects_.begin() + static_cast<std::ptrdiff_t>(firstNew), objects_.end());
     for (GameObject* go : created)
@@ -593,6 +595,7 @@ void Engine::Frame(double frameSeconds) {
         DoSceneLoad(index);
     }
     CollectGarbage();
+    if (onFrameEnd) onFrameEnd();
 }
 
 void Engine::Draw() {

@@ -36,10 +36,12 @@ namespace tf {
 
 class AudioService;
 class Store;
+class GamesService;
 
 struct Services {
     AudioService* audio = nullptr;
     Store* store = nullptr;
+    GamesService* games = nullptr;
 };
 
 class Engine {
@@ -90,6 +92,7 @@ public:
     void LoadScene(int index);  // replaced at the end of this frame
     void LoadSceneNow(int index);  // only before the first frame
     int activeScene() const { return activeScene_; }
+    bool buildingScene() const { return buildingScene_; }
 
     // ---- time, randomness
     RandomSource& random() { return random_; }
@@ -126,8 +129,8 @@ public:
     void CancelInvokes(const Behaviour* owner, std::string_view name);  // empty name: all
     std::size_t routineCount() const;
 
-    // Hooks for the trace of a scenario run.
-    std::function<void(GameObject*, const std::string&)> onTextChanged;
+    // Runs at the very end of every frame (the audio service reclaims its sources there).
+    std::function<void()> onFrameEnd;
 
 private:
     friend class GameObject;
@@ -203,6 +206,7 @@ private:
     std::vector<std::pair<int, SceneBuilder>> sceneBuilders_;
     int activeScene_ = -1;
     int requestedScene_ = -1;
+    bool buildingScene_ = false;
 
     Renderer* renderer_ = nullptr;
     bool changed_ = true;

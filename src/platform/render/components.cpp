@@ -54,7 +54,8 @@ void TextLabel::SetText(std::string text) {
     GameObject* go = gameObject();
     if (go && !go->isTemplate() && go->engine()) {
         go->engine()->MarkChanged();
-        trace::Emit("text", trace::Quote(go->name()) + " " + trace::Quote(text_));
+        // What a scene is built with is its configuration, not an event of play.
+        if (!go->engine()->buildingScene()) trace::Emit("text", trace::Quote(go->name()) + " " + trace::Quote(text_));
     }
 }
 void TextLabel::SetColor(Color c) {

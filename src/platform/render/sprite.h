@@ -16,6 +16,11 @@ struct SpriteData {
     std::vector<std::uint32_t> pixels;   // RGBA8888, row 0 at the top, premultiplied: no
     Vec2 worldSize{64, 64};              // size when drawn at scale 1
     Vec2 pivot{0.5f, 0.5f};              // 0,0 = lower-left corner
+    // Lettering drawn by the back end over the pixels (which may be empty), filling
+    // the sprite's box: big bold words with an outline, such as praise texts.
+    std::string lettering;
+    Color letteringColor = Color::White();
+    Color letteringOutline{0, 0, 0, 1};
 };
 
 using Sprite = std::shared_ptr<const SpriteData>;

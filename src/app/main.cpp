@@ -1,0 +1,188 @@
+// tilefall: play in a window, run a scenario headless, or take a screenshot.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/game_setup.h"
+#include "app/scenario_runner.h"
+#include "game/main.h"
+#include "platform/backend/sdl/sdl_platform.h"
+#include "platform/core/log.h"
+#include "scenes/game_scene.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: tilefall [options]\n"
+    "  (no options)              play in a window\n"
+    "  --headless --scenario FILE [--store DIR]\n"
+    "                            run a scenario with no window and no audio device, print its trace\n"
+    "  --screenshot FILE.png --after SECONDS [--mode NAME] [--scene N] [--seed N] [--size WxH]\n"
+    "                            run that much game time in fixed frames and save the window as a PNG\n"
+    "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
+    "  --data-dir DIR            where the save file and sound settings live\n"
+    "  --silent                  no audio device\n"
+    "  --help, --version\n";
+
+struct Args {
+    bool headless = false;
+    std::string scenario, store, screenshot, dataDir;
+    double after = 6;
+    bool hasMode = false;
+    tf::GameMode mode = tf::GameMode::Classic;
+    int scene = -1;
+    long seed = -1;
+    int width = 540, height = 960;
+    bool silent = false;
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tilefall: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool Parse(int argc, char** argv, Args& a, int& exitCode) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                exitCode = Fail(arg + " needs " + what);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            exitCode = 0;
+            return false;
+        } else if (arg == "--version") {
+            std::printf("tilefall %s\n", TILEFALL_VERSION);
+            exitCode = 0;
+            return false;
+        } else if (arg == "--headless") {
+            a.headless = true;
+        } else if (arg == "--silent") {
+            a.silent = true;
+        } else if (arg == "--scenario") {
+            const char* v = value("a file");
+            if (!v) return false;
+            a.scenario = v;
+        } else if (arg == "--store") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            a.store = v;
+        } else if (arg == "--data-dir") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            a.dataDir = v;
+        } else if (arg == "--screenshot") {
+            const char* v = value("a PNG file name");
+            if (!v) return false;
+            a.screenshot = v;
+        } else if (arg == "--after") {
+            const char* v = value("seconds");
+            if (!v) return false;
+            char* end = nullptr;
+            a.after = std::strtod(v, &end);
+            if (*end || !std::isfinite(a.after) || a.after < 0 || a.after > 3600) {
+                exitCode = Fail("--after takes seconds from 0 to 3600");
+                return false;
+            }
+        } else if (arg == "--mode") {
+            const char* v = value("a mode");
+            if (!v) return false;
+            if (!tf::ParseMode(v, a.mode)) {
+                exitCode = Fail(std::string("unknown mode '") + v + "'");
+                return false;
+            }
+            a.hasMode = true;
+        } else if (arg == "--scene") {
+            const char* v = value("0 or 1");
+            if (!v) return false;
+            if (std::strcmp(v, "0") && std::strcmp(v, "1")) {
+                exitCode = Fail("--scene takes 0 (title) or 1 (game)");
+                return false;
+            }
+            a.scene = std::atoi(v);
+        } else if (arg == "--seed") {
+            const char* v = value("a number");
+            if (!v) return false;
+            a.seed = std::atol(v);
+        } else if (arg == "--size") {
+            const char* v = value("WxH");
+            if (!v) return false;
+            if (std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64 || a.width > 8192 ||
+                a.height > 8192) {
+                exitCode = Fail("--size takes WIDTHxHEIGHT, for example 540x960");
+                return false;
+            }
+        } else {
+            exitCode = Fail("unknown option '" + arg + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunHeadless(const Args& a) {
+    if (a.scenario.empty()) return Fail("--headless needs --scenario FILE");
+    tf::ScenarioOptions options;
+    options.storeDirectory = a.store;
+    return tf::RunScenarioFile(a.scenario, options, std::cout, std::cerr);
+}
+
+int RunWithWindow(const Args& a) {
+    bool screenshot = !a.screenshot.empty();
+    if (screenshot && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    tf::sdl::WindowOptions wo;
+    wo.width = a.width;
+    wo.height = a.height;
+    std::string error;
+    auto platform = tf::sdl::SdlPlatform::Create(wo, error);
+    if (!platform) {
+        std::fprintf(stderr, "tilefall: cannot open a window: %s\n", error.c_str());
+        std::fprintf(stderr, "tilefall: with no display, try SDL_VIDEODRIVER=dummy or run under xvfb-run -a\n");
+        return 1;
+    }
+    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
+    tf::Engine engine;
+    tf::InstallGame(engine, services);
+    engine.SetRenderer(platform->renderer());
+    platform->PumpEvents(engine);  // picks up the real drawable size
+    engine.SetScreenSize(engine.screenWidth(), engine.screenHeight());
+    engine.random().Seed(a.seed >= 0 ? static_cast<std::uint64_t>(a.seed)
+                                     : static_cast<std::uint64_t>(std::time(nullptr)));
+    tf::Main::gameMode = a.mode;
+    int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);
+    engine.LoadSceneNow(scene);
+    if (screenshot) {
+        long frames = std::lround(a.after * 60);
+        for (long i = 0; i < frames; ++i) {
+            platform->PumpEvents(engine);
+            engine.Frame(1.0 / 60.0);
+        }
+        engine.ForceRedraw();
+        engine.Frame(1.0 / 60.0);
+        std::string err;
+        if (!platform->renderer()->SavePng(a.screenshot, err)) {
+            std::fprintf(stderr, "tilefall: cannot write %s: %s\n", a.screenshot.c_str(), err.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", a.screenshot.c_str());
+        return 0;
+    }
+    return tf::sdl::RunWindowLoop(engine, *platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    int exitCode = 0;
+    if (!Parse(argc, argv, args, exitCode)) return exitCode;
+    if (args.headless) return RunHeadless(args);
+    return RunWithWindow(args);
+}

@@ -1,0 +1,30 @@
+// Fading: the overlay's opacity step and drawing.
+#include "frontend/fading.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/render/gui.h"
+
+namespace tf {
+
+void Fading::OnGUI() {
+    alpha += static_cast<float>(fadeDir) * fadeSpeed * Time::deltaTime();
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    Color c = GUI::color();
+    c.a = alpha;
+    GUI::color() = c;
+    GUI::depth() = drawDepth;
+    Engine& e = Engine::Current();
+    if (alpha > 0)
+        GUI::DrawTexture({0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())}, fadeOutTexture);
+}
+
+float Fading::BeginFade(int direction) {
+    fadeDir = direction;
+    return fadeSpeed;
+}
+
+void Fading::OnSceneLoaded(int) { fadeDir = -1; }
+
+}  // namespace tf

@@ -1,0 +1,23 @@
+// Fading: a full-screen overlay whose opacity moves by fadeSpeed per second in
+// the direction fadeDir (-1 clear, +1 cover, 0 hold), drawn on top of everything.
+// Every scene opens covered and clears; alpha always stays within 0..1.
+#pragma once
+#include "platform/core/behaviour.h"
+#include "platform/render/sprite.h"
+
+namespace tf {
+
+class Fading : public Behaviour {
+public:
+    Sprite fadeOutTexture;  // scene-configured
+    float fadeSpeed = 0.8f;
+    int drawDepth = -1000;
+    float alpha = 1.0f;
+    int fadeDir = -1;
+
+    void OnGUI() override;
+    float BeginFade(int direction);
+    void OnSceneLoaded(int sceneIndex) override;
+};
+
+}  // namespace tf

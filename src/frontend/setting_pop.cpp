@@ -1,0 +1,47 @@
+// SettingPop: reads the buses into the checkboxes and writes them back.
+#include "frontend/setting_pop.h"
+
+#include "frontend/ui_manager.h"
+#include "game/services_access.h"
+#include "platform/core/log.h"
+
+namespace tf {
+
+void SettingPop::Start() {
+    auto find = [this](const char* name) -> Toggle* {
+        for (Toggle* t : gameObject()->GetComponentsInChildren<Toggle>(true))
+            if (t->gameObject()->name() == name) return t;
+        return nullptr;
+    };
+    bgmCheckBox = find("BGM checkbox");
+    sfxCheckBox = find("SFX checkbox");
+    float m = Audio().GetMusicVolume();
+    float s = Audio().GetBusVolume("SFX");
+    log::Info(std::string("BGM On : ") + log::Bool(m > 0));
+    log::Info(std::string("SFX On : ") + log::Bool(s > 0));
+    if (bgmCheckBox) bgmCheckBox->SetIsOnWithoutNotify(m > 0);
+    if (sfxCheckBox) sfxCheckBox->SetIsOnWithoutNotify(s > 0);
+}
+
+void SettingPop::OnBGMToggle() {
+    bool on = bgmCheckBox && bgmCheckBox->isOn();
+    log::Info(std::string("OnBGMToggle : ") + log::Bool(on));
+    float v = on ? bgmOnVolume : 0.0f;
+    Audio().SetMusicVolume(v);
+    Audio().PersistMusicVolume(v);
+}
+
+void SettingPop::OnSFXToggle() {
+    bool on = sfxCheckBox && sfxCheckBox->isOn();
+    log::Info(std::string("OnSFXToggle : ") + log::Bool(on));
+    float v = on ? sfxOnVolume : 0.0f;
+    Audio().SetBusVolume("SFX", v);
+    Audio().PersistBusVolume("SFX", v);
+}
+
+void SettingPop::OnCloseButton() {
+    log::Info("OnCloseButton");
+    if (UIManager* ui = UIManager::instance()) ui->Popoff();
+}
+
+}  // namespace tf

@@ -1,0 +1,113 @@
+// TitleMain: the title scene's flow.
+#include "frontend/title_main.h"
+
+#include "frontend/fading.h"
+#include "frontend/popup_manager.h"
+#include "frontend/sound_manager.h"
+#include "game/main.h"
+#include "game/services_access.h"
+#include "platform/core/log.h"
+#include "platform/engine.h"
+#include "services/ad_manager.h"
+
+namespace tf {
+
+TitleMain::TitleMain() { RegisterRoutine("FadeToGameScene", [this] { return FadeToGameScene(); }); }
+
+void TitleMain::Awake() {
+    // A shipped game keeps its diagnostics to itself.
+    log::SetEnabled(false);
+    AdManager::CreateIfMissing();
+}
+
+void TitleMain::Start() {
+    Audio().Play("casual title loop", 1, 1);
+    bool soundOn = Audio().GetBusVolume("SFX") > 0;
+    SoundManager::instance()->setSountOn(soundOn);
+    if (soundToggle) {
+        soundToggle->SetIsOnWithoutNotify(!soundOn);
+        soundToggle->onValueChanged = [this](bool on) { OnSoundToggle(on); };
+    }
+    SetGameMode(GameMode::Classic);
+}
+
+void TitleMain::Update() {
+    if (!gameObject()->engine()->input().GetKeyDown(KeyCode::Escape)) return;
+    PopupManager* popups = PopupManager::instance.get();
+    if (!popups) return;
+    if (popups->isPopuped())
+        popups->closeCurrentPopup();
+    else
+        popups->showThisPop(gameQuitPop, false);
+}
+
+void TitleMain::SetGameMode(GameMode mode) {
+    gameMode = mode;
+    if (!modeDescription) return;
+    switch (mode) {
+        case GameMode::Classic: modeDescription->SetText("Reach the target score stage after stage"); break;
+        case GameMode::Timed: modeDescription->SetText("Score as much as you can in 60 seconds"); break;
+        case GameMode::Move: modeDescription->SetText("Score as much as you can in 40 moves"); break;
+        case GameMode::OneStage: modeDescription->SetText("One board: clear it for a big bonus"); break;
+    }
+}
+
+bool TitleMain::isExistClassicData() const { return Prefs().HasKey(Main::Pref_Key_ClassicData); }
+
+void TitleMain::clearClassicData() {
+    Store& prefs = Prefs();
+    prefs.DeleteKey(Main::Pref_Key_Classic_LastScore);
+    prefs.DeleteKey(Main::Pref_Key_Classic_LastStage);
+    prefs.Save();
+    if (prefs.HasKey(Main::Pref_Key_ClassicData)) prefs.DeleteKey(Main::Pref_Key_ClassicData);
+}
+
+void TitleMain::OnPlayButton() {
+    Audio().Play("gamestart", 1, 1);
+    if (gameMode == GameMode::Classic && isExistClassicData()) {
+        if (GameObject* label = continuePop->Find("Stage Lb"))
+            label->GetComponent<TextLabel>()->SetText(std::to_string(Prefs().GetInt(Main::Pref_Key_Classic_LastStage)));
+        if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(continuePop, false);
+        return;
+    }
+    StartGame(false);
+}
+
+void TitleMain::OnYesOfContinueStage() { StartGame(true); }
+
+void TitleMain::OnNoOfContinueStage() {
+    clearClassicData();
+    StartGame(false);
+}
+
+void TitleMain::OnQuitConfirmButton() { gameObject()->engine()->quitRequested = true; }
+
+void TitleMain::OnQuitCancelButton() {
+    if (PopupManager* popups = PopupManager::instance.get()) popups->closeCurrentPopup();
+}
+
+void TitleMain::OnHiddenButton() {
+    if (PopupManager* popups = PopupManager::instance.get()) popups->closeCurrentPopup();
+}
+
+void TitleMain::OnSoundToggle(bool isOn) { SoundManager::instance()->setSountOn(!isOn); }
+
+void TitleMain::StartGame(bool continueRun) {
+    Main::gameMode = gameMode;
+    Main::continueMode = continueRun;
+    if (IsRunning("FadeToGameScene")) return;
+    StartCoroutine("FadeToGameScene");
+}
+
+Routine TitleMain::FadeToGameScene() {
+    Fading* fading = gameObject()->GetComponent<Fading>();
+    float wait = 0.8f;
+    if (fading) {
+        fading->fadeDir = 1;
+        wait = fading->fadeSpeed;
+    }
+    co_await WaitForSeconds{wait};
+    gameObject()->engine()->LoadScene(1);
+}
+
+}  // namespace tf

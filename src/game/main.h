@@ -1,0 +1,237 @@
+// Main: the game scene's controller. It owns the board array and the flags of one
+// visit of the game scene, the score line, the mode's counters, and every timed
+// routine of play. Its operations are spread over several files by topic:
+//   main.cpp          creation, start, modes, board starts, buttons, app events
+//   main_board.cpp    the grid, group finding, selection, board-end test
+//   main_pop.cpp      popping, scoring, falling, column closing, refill
+//   main_bonus.cpp    the clearing bonus at the end of a board
+//   main_loop.cpp     the per-frame loop and touch input
+//   main_stage.cpp    Classic stages and the stage-clear icon
+//   main_end.cpp      game end, results, restart, back to the title
+//   main_store.cpp    saved data and best scores
+//   effects/lay_in.cpp, effects/score_effects.cpp   the board's lay-in and effects
+//   services/game_services.cpp                      leaderboards, achievements, adverts
+// Flags that keep the player out while a sequence runs: userInputEnabled (a pop
+// moves blocks), _finished (board or game ended), _onProcessing (a lay-in runs;
+// refuses only the pause button), _gameOver (the end sequence has begun).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/block.h"
+#include "game/types.h"
+#include "platform/audio/audio_service.h"
+#include "platform/core/behaviour.h"
+#include "platform/render/components.h"
+
+namespace tf {
+
+class ModeImage;
+class Fading;
+
+class Main : public Behaviour {
+public:
+    // ---- process-wide values
+    static constexpr std::int32_t WIDTH = 10;
+    static constexpr std::int32_t HEIGHT = 10;
+    static constexpr float BLOCK_SIZE = 64;
+    static inline float block_move_time = 0.3f;
+    static inline float block_rearrange_time = 0.5f;
+    static inline float block_fx_time = 1.0f;
+    static inline float score_move_time = 0.7f;
+    static inline GameMode gameMode = GameMode::Classic;
+    static inline bool continueMode = false;
+
+    // ---- constants
+    static constexpr std::int32_t timedGameDuration = 60;
+    static constexpr std::int32_t moveGameCount = 40;
+    static constexpr std::int32_t goodBubbleCount = 8;
+    static constexpr std::int32_t excellentBubbleCount = 12;
+    static constexpr std::int32_t awesomeBubbleCount = 16;
+    static constexpr std::int32_t unbelievableBubbleCount = 20;
+    static constexpr const char* Pref_Key_BestScore_Classic = "bestScore_classic";
+    static constexpr const char* Pref_Key_BestScore_Timed = "bestScore_timed";
+    static constexpr const char* Pref_Key_BestScore_Moves = "bestScore_moves";
+    static constexpr const char* Pref_Key_BestScore_1Stage = "bestScore_1stage";
+    static constexpr const char* Pref_Key_Classic_LastStage = "classic_lastStage";
+    static constexpr const char* Pref_Key_Classic_LastScore = "classic_lastScore";
+    static constexpr const char* Pref_Key_ClassicData = "ClassicGameData";
+    // Named as the store's key, but the store is keyed by its own setting (a
+    // per-device secret), so nothing hands this to it.
+    static constexpr const char* prefsEncryptionKey = "tilefall prefs ky";
+    static const std::string LEADERBOARD_CLASSIC_ID, LEADERBOARD_TIMED_ID, LEADERBOARD_MOVES_ID,
+        LEADERBOARD_1STAGE_ID, ACHIEVEMENT_CLEANUP_ID, ACHIEVEMENT_MEGASHOT_ID, ACHIEVEMENT_SEMIPRO_ID,
+        ACHIEVEMENT_PRO_ID, ACHIEVEMENT_MASTER_ID;
+
+    // ---- fields, in declaration order (scene-configured references are set by the scene)
+    GameObject *block_blue = nullptr, *block_green = nullptr, *block_purple = nullptr, *block_red = nullptr,
+               *block_yellow = nullptr;
+    std::int32_t adCalled = 0;
+    std::int32_t adFrequency = 3;
+    std::int32_t score = 0;
+    std::int32_t bestScore = 0;
+    bool scoreNewRecord = false;
+    std::int32_t currentStage = 0;
+    bool stageCleared = false;
+    std::int32_t targetScore = 0;
+    std::int32_t remainMoves = 0;
+    std::int32_t remainTime = 0;
+    float timer = 0;
+    bool timedGameStarted = false;
+    float timerInterval = 1.0f;
+    GameObject* bubbleFxPrefab = nullptr;
+    GameObject* scoreFxPrefab = nullptr;
+    GameObject* scoreBigFxPrefab = nullptr;
+    GameObject* excellentPsPrefab = nullptr;
+    GameObject* clearedPsPrefab = nullptr;
+    GameObject* pausePop = nullptr;
+    GameObject* gameOverPop = nullptr;
+    GameObject* bonusScoreGo = nullptr;
+    GameObject* stageInfoGo = nullptr;
+    GameObject* stageClearGo = nullptr;
+    GameObject* bgObject = nullptr;
+    TextLabel* scoreText = nullptr;
+    TextLabel* bestText = nullptr;
+    ModeImage* modeImage = nullptr;
+    TextLabel* modeNumberText = nullptr;
+    TextLabel* stageText = nullptr;
+    Toggle* soundToggle = nullptr;
+    GameObject* modeGo = nullptr;
+    GameObject* stageGo = nullptr;
+    GameObject* scoreGo = nullptr;
+    Image* resultImageGo = nullptr;
+    Image* extraPopImageGo = nullptr;
+    Sprite goodSprite, excellentSprite, awesomeSprite, unbelievableSprite;
+    Sprite clearTextSprite, failedTextSprite, nomoremoveTextSprite, timeoverTextSprite;
+    std::int32_t _increaseScore = 0;
+    bool userInputEnabled = true;
+    bool _cleared = false;
+    bool _finished = false;
+    bool _gameOver = false;
+    bool _onProcessing = false;
+    std::int32_t stage_start_score = 0;
+    std::string bgm_name = "casual menu loop";
+    // _blocks[x][y]: column x from the left, row y from the bottom; empty or a block.
+    std::vector<std::array<Ref<Block>, HEIGHT>> _blocks;
+    SoundHandle tickSoundResult = 0;
+    float tickStartTime = 10;
+    std::int32_t tickStartRemainMove = 5;
+    float _block_z_value = 80;
+
+    Main();
+
+    // ---- lifecycle
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDisable() override;
+    void OnDestory();
+
+    // ---- modes and board starts
+    void ApplyCameraOrthSize();
+    void setupGameMode();
+    void startNewStage();
+    void startOneStage();
+    void startMoveGame();
+    void startTimeGame();
+    void startSavedStage();
+    void OnPauseButton();
+    void OnHiddenButton();
+    void OnSoundToggle(bool isOn);
+
+    // ---- board
+    GameObject* GetRandomBlock();
+    static std::array<Index, 4> GetNeighbours(Index current);
+    static Vec3 CellPosition(int x, int y, float z);
+    Block* BlockAt(int x, int y) const;
+    void OnClick(int x, int y);
+    void CancelAllOtherSelectedBlocks();
+    void SelectThisBlock(int x, int y);
+    std::vector<Index> GetAdjacentBlocks(int x, int y) const;
+    bool CheckStageFinished() const;
+
+    // ---- popping
+    Routine PopThisBlock(int x, int y);
+    static std::int32_t ScoreByBlockCount(std::int32_t blockCount);
+    void IncreaseScore(std::int32_t increaseScore);
+    void fillEmptyBlocks();
+    void blockDropEnded();
+    Routine calculateBonusScore();
+
+    // ---- per-frame input
+    void HandleTouchBegan(Finger f);
+    void HandleTouchMoved(Finger f);
+    void HandleTouchEnded(Finger f);
+    void HandleTouchCanceled(Finger f);
+
+    // ---- stages
+    static std::int32_t getTargetScore(std::int32_t _stage);
+    void checkStageCleared();
+    Routine routineForStageClear();
+    void removeStageClearIcon();
+    void goToNextStage();
+    void rememberStageClearedInfo();
+    Routine routineNextStage();
+
+    // ---- game end
+    Routine ClassicGameFinished();
+    Routine OneStageGameFinished();
+    Routine MoveGameFinished();
+    Routine TimedGameFinished();
+    void recordScore();
+    void showGameScore();
+    void showNewScoreFx();
+    void RestartGame();
+    void Restart();
+    void ClearAll();
+    void GotoMainMenu();
+    void LoadMainMenu();
+    Routine FadeToMainScene();
+
+    // ---- saved data
+    void saveCurrentState();
+    void saveClassicData();
+    bool isExistClassicData() const;
+    void clearClassicData();
+    void loadBestScore();
+    void loadStartGameState();
+
+    // ---- lay-in and effects
+    Routine routineForLayAllBlocks();
+    void showGoodTextEffect(const std::string& _text);
+    Routine routineForGoodTextEffect();
+    Routine ShowGoodPopEffect(std::int32_t blockCount);
+    Routine ShowScoreParticle(std::int32_t score, Vec3 pos);
+    Routine ShowScoreFx(std::int32_t score, Vec3 pos);
+    static Color getColorForBubbleColor(std::int32_t _colorIndex);
+    void PopBubbleFx(Vec3 pos, std::int32_t bubbleColor);
+    void PopExcellentFx();
+
+    // ---- services
+    void showFullBannerFrequently();
+    void submitGameScore();
+    void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
+    void OpenAchievement(const std::string& achievementId);
+
+    // For tests and tools: routines of play still running.
+    bool popRunning() const { return popsRunning_ > 0; }
+
+private:
+    void StartMode();
+    void StopGameLeftovers();
+    static AudioService& Audio();
+    std::string BestScoreKey() const;
+    void ForgetEffect(GameObject* go);
+
+    int popsRunning_ = 0;
+    std::vector<Ref<GameObject>> liveEffects_;  // flying and big score numbers still on screen
+    Vec3 modeNumberRest_{};
+    bool modeNumberRestKnown_ = false;
+    Vec3 resultRestPosition_{};
+    bool resultRestKnown_ = false;
+};
+
+}  // namespace tf

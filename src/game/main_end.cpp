@@ -1,0 +1,157 @@
+// Main: game end, results, restart and the way back to the title scene.
+#include "frontend/fading.h"
+#include "frontend/popup_manager.h"
+#include "game/main.h"
+#include "game/services_access.h"
+#include "platform/core/log.h"
+#include "platform/engine.h"
+#include "services/ad_manager.h"
+
+namespace tf {
+
+namespace {
+constexpr float kBannerMoveTime = 1.2f;
+}
+
+// The result step shared by every end: wait for points still being counted in.
+#define TF_RESULT_STEP()                                           \
+    while (_increaseScore > 0) co_await WaitForSeconds{0.2f};      \
+    recordScore();                                                 \
+    showGameScore();                                               \
+    submitGameScore();                                             \
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2);
+
+Routine Main::ClassicGameFinished() {
+    _gameOver = true;
+    // The run is over: there is nothing left to continue.
+    clearClassicData();
+    co_await WaitForSeconds{1.0f};
+    TF_RESULT_STEP();
+}
+
+Routine Main::OneStageGameFinished() {
+    _gameOver = true;
+    co_await WaitForSeconds{1.0f};
+    TF_RESULT_STEP();
+}
+
+Routine Main::MoveGameFinished() {
+    _gameOver = true;
+    co_await WaitForSeconds{1.0f};
+    GameObject* banner = resultImageGo->gameObject();
+    const Vec3 orgPos = banner->position();
+    resultImageGo->SetSprite(nomoremoveTextSprite);
+    const float moveTime = kBannerMoveTime;
+    DOMove(banner, {0, 380, 0}, moveTime).SetEase(Ease::OutBack);
+    Audio().Play("casual lose", 1, 1);
+    co_await WaitForSeconds{moveTime + 1};
+    DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
+    co_await WaitForSeconds{moveTime + 0.5f};
+    TF_RESULT_STEP();
+}
+
+Routine Main::TimedGameFinished() {
+    _gameOver = true;
+    GameObject* banner = resultImageGo->gameObject();
+    const Vec3 orgPos = banner->position();
+    resultImageGo->SetSprite(timeoverTextSprite);
+    const float moveTime = kBannerMoveTime;
+    DOMove(banner, {0, 380, 0}, moveTime).SetEase(Ease::OutBack);
+    Audio().Play("casual lose", 1, 1);
+    co_await WaitForSeconds{moveTime + 1};
+    DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
+    co_await WaitForSeconds{moveTime + 0.5f};
+    TF_RESULT_STEP();
+}
+
+#undef TF_RESULT_STEP
+
+void Main::showGameScore() {
+    if (GameObject* label = gameOverPop->Find("Score"))
+        if (auto* text = label->GetComponent<TextLabel>()) text->SetText(std::to_string(score));
+    if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(gameOverPop, false);
+}
+
+void Main::showNewScoreFx() {
+    GameObject* fx = Instantiate(clearedPsPrefab);
+    Destroy(fx, 5);
+    Audio().Play("Clear audio", 1, 1);
+}
+
+void Main::RestartGame() { Restart(); }
+
+void Main::Restart() {
+    log::Info("Restart game");
+    if (!_gameOver) recordScore();
+    // Nothing of the old game may reach the new one.
+    StopGameLeftovers();
+    // A restart always begins a fresh run.
+    continueMode = false;
+    scoreNewRecord = false;
+    setupGameMode();
+    loadBestScore();
+    if (stageClearGo->activeSelf()) removeStageClearIcon();
+    ClearAll();
+    StartMode();
+}
+
+void Main::ClearAll() {
+    for (int x = 0; x < WIDTH && x < static_cast<int>(_blocks.size()); ++x)
+        for (int y = 0; y < HEIGHT; ++y) {
+            auto& cell = _blocks[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            if (Block* b = cell.get()) Destroy(b->gameObject());
+            cell = nullptr;
+        }
+    // Pictures are shared, procedural and cached: there are no unused assets to release.
+}
+
+void Main::StopGameLeftovers() {
+    StopAllCoroutines();
+    CancelInvoke();
+    popsRunning_ = 0;
+    userInputEnabled = true;
+    _increaseScore = 0;
+    _onProcessing = false;
+    if (tickSoundResult != 0) Audio().Stop(tickSoundResult);
+    tickSoundResult = 0;
+    for (auto& fx : liveEffects_)
+        if (fx) Destroy(fx.get());
+    liveEffects_.clear();
+    stageInfoGo->SetActive(false);
+    bonusScoreGo->SetActive(false);
+    extraPopImageGo->gameObject()->SetActive(false);
+    Engine& engine = *gameObject()->engine();
+    GameObject* banner = resultImageGo->gameObject();
+    engine.KillTweens(banner);
+    if (resultRestKnown_) banner->SetPosition(resultRestPosition_);
+    if (modeNumberRestKnown_) {
+        GameObject* label = modeNumberText->gameObject();
+        engine.KillTweens(label);
+        label->SetPosition(modeNumberRest_);
+        label->SetLocalScale(Vec3::one());
+    }
+}
+
+void Main::GotoMainMenu() {
+    log::Info("GotoMainMenu");
+    if (!_gameOver) recordScore();
+    StopGameLeftovers();
+    // The board stays still while the screen fades out.
+    _finished = true;
+    Invoke("LoadMainMenu", 0.5f);
+}
+
+void Main::LoadMainMenu() { StartCoroutine("FadeToMainScene"); }
+
+Routine Main::FadeToMainScene() {
+    Fading* fading = gameObject()->GetComponent<Fading>();
+    float wait = 0.8f;
+    if (fading) {
+        fading->fadeDir = 1;
+        wait = fading->fadeSpeed;
+    }
+    co_await WaitForSeconds{wait};
+    gameObject()->engine()->LoadScene(0);
+}
+
+}  // namespace tf

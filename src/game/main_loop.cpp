@@ -1,0 +1,109 @@
+// Main: the per-frame loop (back key, rolling score counter, Timed clock, input)
+// and the touch handlers. Labels are rewritten only when their number changes.
+#include <cmath>
+
+#include "frontend/popup_manager.h"
+#include "game/main.h"
+#include "game/services_access.h"
+#include "platform/engine.h"
+
+namespace tf {
+
+void Main::Update() {
+    Engine& engine = *gameObject()->engine();
+    const FrameInput& input = engine.input();
+    PopupManager* popups = PopupManager::instance.get();
+
+    // 1. Back key.
+    if (input.GetKeyDown(KeyCode::Escape)) {
+        if (!popups || !popups->isPopuped())
+            OnPauseButton();
+        else if (popups->currentPopup.get() != gameOverPop)
+            popups->closeCurrentPopup();
+    }
+
+    // 2. Rolling score counter: a fifth of what is pending per frame.
+    if (_increaseScore >= 1) {
+        auto step = static_cast<std::int32_t>(static_cast<float>(_increaseScore) * 0.2f);
+        if (step < 1) step = 2;
+        step = std::min(step, _increaseScore);
+        score += step;
+        scoreText->SetText(std::to_string(score));
+        _increaseScore -= step;
+        if (gameMode == GameMode::Classic && !stageCleared) checkStageCleared();
+        if (score > bestScore) {
+            bestText->SetText(std::to_string(score));
+            if (!scoreNewRecord) {
+                scoreNewRecord = true;
+                if (bestScore >= 1) showNewScoreFx();
+            }
+        }
+    }
+
+    // 3. Timed clock: at most one tick per frame; the rest carries over.
+    if (gameMode == GameMode::Timed && timedGameStarted) {
+        timer += Time::deltaTime();
+        if (timer > timerInterval) {
+            timer -= timerInterval;
+            remainTime -= static_cast<std::int32_t>(timerInterval);
+            if (tickStartTime > static_cast<float>(remainTime) && tickSoundResult == 0)
+                tickSoundResult = Audio().Play("tick_tock", 1, 1);
+            if (remainTime < 1) {
+                if (tickSoundResult != 0) Audio().Stop(tickSoundResult);
+                tickSoundResult = 0;
+                remainTime = 0;
+                _finished = true;
+                timedGameStarted = false;
+                StartCoroutine("TimedGameFinished");
+            }
+            modeNumberText->SetText(std::to_string(remainTime));
+        }
+    }
+
+    // 4. Input by platform.
+    switch (engine.platform) {
+        case RuntimePlatform::OSXEditor:
+            if (input.mouseUp) HandleTouchEnded({input.mousePosition.x, input.mousePosition.y});
+            break;
+        case RuntimePlatform::Android:
+        case RuntimePlatform::IPhonePlayer:
+            if (!input.touches.empty()) {
+                const Touch& t = input.touches.front();
+                Finger f{t.position.x, t.position.y};
+                switch (t.phase) {
+                    case TouchPhase::Began: HandleTouchBegan(f); break;
+                    case TouchPhase::Moved: HandleTouchMoved(f); break;
+                    case TouchPhase::Ended: HandleTouchEnded(f); break;
+                    case TouchPhase::Canceled: HandleTouchCanceled(f); break;
+                    case TouchPhase::Stationary: break;
+                }
+            }
+            break;
+        default: {
+            Finger f{input.mousePosition.x, input.mousePosition.y};
+            if (input.mouseDown)
+                HandleTouchBegan(f);
+            else if (input.mouseUp)
+                HandleTouchEnded(f);
+            else if (input.mouseHeld)
+                HandleTouchMoved(f);
+            break;
+        }
+    }
+}
+
+void Main::HandleTouchBegan(Finger) {}
+void Main::HandleTouchMoved(Finger) {}
+void Main::HandleTouchCanceled(Finger) {}
+
+void Main::HandleTouchEnded(Finger f) {
+    if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 world = cam->ScreenToWorldPoint({f.x, f.y, 0});
+    int column = static_cast<int>(std::floor((world.x + BLOCK_SIZE * static_cast<float>(WIDTH / 2)) / BLOCK_SIZE));
+    int row = static_cast<int>(std::floor((world.y + BLOCK_SIZE * static_cast<float>(HEIGHT / 2)) / BLOCK_SIZE));
+    OnClick(column, row);
+}
+
+}  // namespace tf

@@ -1,0 +1,61 @@
+// Main: saved data and best scores in the persistent store.
+#include "game/main.h"
+#include "game/services_access.h"
+#include "platform/core/log.h"
+
+namespace tf {
+
+std::string Main::BestScoreKey() const {
+    switch (gameMode) {
+        case GameMode::Classic: return Pref_Key_BestScore_Classic;
+        case GameMode::Timed: return Pref_Key_BestScore_Timed;
+        case GameMode::Move: return Pref_Key_BestScore_Moves;
+        case GameMode::OneStage: return Pref_Key_BestScore_1Stage;
+    }
+    return {};
+}
+
+void Main::loadBestScore() {
+    std::string key = BestScoreKey();
+    bestScore = !key.empty() && Prefs().HasKey(key) ? Prefs().GetInt(key) : 0;
+    bestText->SetText(std::to_string(bestScore));
+}
+
+void Main::saveCurrentState() {
+    Prefs().Save();
+    if (gameMode == GameMode::Classic && !_gameOver) saveClassicData();
+}
+
+void Main::saveClassicData() { log::Info("saveClassicData"); }
+
+bool Main::isExistClassicData() const { return Prefs().HasKey(Pref_Key_ClassicData); }
+
+void Main::clearClassicData() {
+    if (isExistClassicData()) Prefs().DeleteKey(Pref_Key_ClassicData);
+}
+
+void Main::loadStartGameState() {
+    Store& prefs = Prefs();
+    if (gameMode == GameMode::Classic && continueMode) {
+        score = prefs.HasKey(Pref_Key_Classic_LastScore) ? prefs.GetInt(Pref_Key_Classic_LastScore) : 0;
+        currentStage = prefs.HasKey(Pref_Key_Classic_LastStage) ? prefs.GetInt(Pref_Key_Classic_LastStage) : 1;
+    } else if (gameMode == GameMode::Classic) {
+        score = 0;
+        currentStage = 1;
+    } else {
+        score = 0;
+    }
+}
+
+void Main::recordScore() {
+    std::string key = BestScoreKey();
+    if (key.empty()) return;
+    std::int32_t old = Prefs().GetInt(key);
+    if (score > old) {
+        Prefs().SetInt(key, score);
+        Prefs().Save();
+        log::Info("[New Score] : " + std::to_string(old) + " -> " + std::to_string(score));
+    }
+}
+
+}  // namespace tf

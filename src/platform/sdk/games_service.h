@@ -1,0 +1,28 @@
+// The games service as the game uses it: activation, sign-in of the local player,
+// score submission, achievement progress and the service's own screens.
+// Completions arrive on a later frame, as a network's would.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tf {
+
+class GamesService {
+public:
+    virtual ~GamesService() = default;
+    virtual void Activate() = 0;
+    virtual void Authenticate(std::function<void(bool)> done) = 0;
+    virtual bool IsAuthenticated() const = 0;
+    virtual void ReportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) = 0;
+    virtual void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> done) = 0;
+    virtual void ShowAchievementsUI() = 0;
+    virtual void ShowLeaderboardUI() = 0;
+};
+
+// A local service kept on this device. Every call is traced as an "sdk" line.
+// signInSucceeds decides what Authenticate reports.
+std::unique_ptr<GamesService> CreateLocalGamesService(bool signInSucceeds);
+
+}  // namespace tf

@@ -1,0 +1,81 @@
+// Scene-building helpers.
+#include "scenes/scene_kit.h"
+
+namespace tf::scenes {
+
+GameObject* MakeObject(Engine& e, GameObject* parent, const std::string& name, Vec3 local) {
+    GameObject* go = e.CreateObject(name, parent);
+    go->SetLocalPosition(local);
+    return go;
+}
+
+Image* MakeImage(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local, Look look) {
+    GameObject* go = MakeObject(e, parent, name, local);
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    image->sortingLayer = look.layer;
+    image->sortingOrder = look.order;
+    return image;
+}
+
+SpriteRenderer* MakeSprite(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local,
+                           Look look) {
+    GameObject* go = MakeObject(e, parent, name, local);
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->SetSprite(std::move(sprite));
+    r->sortingLayer = look.layer;
+    r->sortingOrder = look.order;
+    return r;
+}
+
+TextLabel* MakeText(Engine& e, GameObject* parent, const std::string& name, const std::string& text, Vec3 local,
+                    float size, Color color, Look look, TextAlign align) {
+    GameObject* go = MakeObject(e, parent, name, local);
+    auto* label = go->AddComponent<TextLabel>();
+    label->fontSize = size;
+    label->SetColor(color);
+    label->sortingLayer = look.layer;
+    label->sortingOrder = look.order;
+    label->align = align;
+    label->SetText(text);
+    return label;
+}
+
+Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 local, Vec2 size, Color face,
+                   std::function<void()> onClick, Look look, art::Icon* icon, const std::string& caption,
+                   float captionSize) {
+    Color border{1, 1, 1, 0.35f};
+    Image* image = MakeImage(e, parent, name, art::RoundedRect(size.x, size.y, std::min(size.x, size.y) * 0.32f, face, border, 3),
+                             local, look);
+    GameObject* go = image->gameObject();
+    auto* button = go->AddComponent<Button>();
+    button->onClick = std::move(onClick);
+    Look inner{look.layer, look.order + 1};
+    float iconSize = std::min(size.y * 0.62f, 72.0f);
+    if (icon && caption.empty()) {
+        MakeImage(e, go, "Icon", art::IconSprite(*icon, iconSize), {0, 0, 0}, inner);
+    } else if (icon) {
+        float x = -size.x / 2 + size.y * 0.5f;
+        MakeImage(e, go, "Icon", art::IconSprite(*icon, iconSize), {x, 0, 0}, inner);
+        MakeText(e, go, "Label", caption, {x + size.y * 0.45f, 0, 0}, captionSize, Color::White(), inner, TextAlign::Left);
+    } else if (!caption.empty()) {
+        MakeText(e, go, "Label", caption, {0, 0, 0}, captionSize, Color::White(), inner);
+    }
+    return button;
+}
+
+Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Color face,
+                       art::Icon onIcon, art::Icon offIcon, Look look) {
+    Image* image = MakeImage(e, parent, name, art::RoundedRect(size, size, size * 0.5f, face, {1, 1, 1, 0.35f}, 3), local, look);
+    GameObject* go = image->gameObject();
+    auto* toggle = go->AddComponent<Toggle>();
+    Look inner{look.layer, look.order + 1};
+    Image* on = MakeImage(e, go, "On", art::IconSprite(onIcon, size * 0.6f), {0, 0, 0}, inner);
+    Image* off = MakeImage(e, go, "Off", art::IconSprite(offIcon, size * 0.6f), {0, 0, 0}, inner);
+    toggle->onGraphic = on->gameObject();
+    toggle->offGraphic = off->gameObject();
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
+}  // namespace tf::scenes

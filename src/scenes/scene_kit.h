@@ -1,0 +1,34 @@
+// Small builders that scene code uses to lay out objects: sprites, labels,
+// buttons and panels, each placed in local coordinates of its parent.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "assets/art/sprites.h"
+#include "platform/engine.h"
+#include "platform/render/components.h"
+
+namespace tf::scenes {
+
+struct Look {
+    std::string layer = "UI";
+    int order = 0;
+};
+
+GameObject* MakeObject(Engine& e, GameObject* parent, const std::string& name, Vec3 local);
+Image* MakeImage(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local, Look look = {});
+SpriteRenderer* MakeSprite(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local,
+                           Look look = {"Default", 0});
+TextLabel* MakeText(Engine& e, GameObject* parent, const std::string& name, const std::string& text, Vec3 local,
+                    float size, Color color = Color::White(), Look look = {}, TextAlign align = TextAlign::Center);
+// A rounded button with an optional icon and caption; the whole face is clickable.
+Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 local, Vec2 size, Color face,
+                   std::function<void()> onClick, Look look, art::Icon* icon = nullptr, const std::string& caption = "",
+                   float captionSize = 30);
+// A toggle drawn as a round button whose icon shows the state.
+Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Color face,
+                       art::Icon onIcon, art::Icon offIcon, Look look);
+
+inline Color Rgba(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
+
+}  // namespace tf::scenes

@@ -1,0 +1,58 @@
+// A game scene in an engine of its own, for tests that call Main directly.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/main.h"
+#include "platform/audio/audio_service.h"
+#include "platform/engine.h"
+#include "platform/sdk/games_service.h"
+#include "platform/store/store.h"
+#include "scenes/game_scene.h"
+
+namespace tf::test {
+
+struct GameFixture {
+    std::unique_ptr<AudioService> audio;
+    std::unique_ptr<Store> store = CreateMemoryStore();
+    std::unique_ptr<GamesService> games = CreateLocalGamesService(false);
+    Engine engine;
+    Main* main = nullptr;
+
+    explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
+        AudioOptions o;
+        o.output = AudioOptions::Output::Silent;
+        audio = CreateAudioService(o);
+        engine.services = {audio.get(), store.get(), games.get()};
+        engine.SetScreenSize(width, height);
+        engine.random().Seed(7);
+        scenes::RegisterScenes(engine);
+        Main::gameMode = mode;
+        Main::continueMode = false;
+        engine.LoadSceneNow(scenes::kGameScene);
+        main = engine.FindObjectOfType<Main>();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);
+    }
+    // Replaces the board: rows top first, digits 0..4 or '.' for an empty cell.
+    void SetBoard(const std::vector<std::string>& rowsTopFirst) {
+        GameObject* templates[] = {main->block_blue, main->block_green, main->block_purple, main->block_red,
+                                   main->block_yellow};
+        // Let the scene start and its own lay-in finish, so it cannot overwrite this board.
+        Frames(1);
+        for (int i = 0; i < 600 && main->_onProcessing; ++i) Frames(1);
+        main->ClearAll();
+        for (int y = 0; y < Main::HEIGHT; ++y)
+            for (int x = 0; x < Main::WIDTH; ++x) {
+                char d = rowsTopFirst[static_cast<std::size_t>(Main::HEIGHT - 1 - y)][static_cast<std::size_t>(x)];
+                if (d == '.') continue;
+                GameObject* go = engine.Instantiate(templates[d - '0'], Main::CellPosition(x, y, 80));
+                main->_blocks[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = Ref<Block>(go->GetComponent<Block>());
+            }
+        Frames(1);
+    }
+};
+
+}  // namespace tf::test
