@@ -10,6 +10,7 @@
 #include "app/scenario_runner.h"
 #include "game/main.h"
 #include "platform/backend/sdl/sdl_platform.h"
+#include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/core/log.h"
 #include "scenes/game_scene.h"
 
@@ -151,6 +152,8 @@ int RunWithWindow(const Args& a) {
     tf::Engine engine;
     tf::InstallGame(engine, services);
     engine.SetRenderer(platform->renderer());
+    // Copying frames back from the renderer is only needed for a screenshot.
+    platform->sdlRenderer().SetKeepFrames(screenshot);
     platform->PumpEvents(engine);  // picks up the real drawable size
     engine.SetScreenSize(engine.screenWidth(), engine.screenHeight());
     engine.random().Seed(a.seed >= 0 ? static_cast<std::uint64_t>(a.seed)

@@ -65,10 +65,11 @@ float Shape(Icon icon, P q) {
             return Union(d, Arc(m, {0.5f, 0.5f}, 0.18f, 0.1f, 1.9f, 0.07f));
         }
         case Icon::Move: {  // footprints walking up and to the right
-            P left = Rotate(q - P{-0.3f, -0.26f}, 0.18f);
-            P right = Rotate(q - P{0.3f, 0.28f}, -0.12f);
+            const float s = 1.18f;
+            P left = Rotate(q - P{-0.3f, -0.24f}, 0.18f) * (1 / s);
+            P right = Rotate(q - P{0.3f, 0.22f}, -0.12f) * (1 / s);
             P mirrored{-right.x, right.y};
-            return Union(Foot(left * 1.0f), Foot(mirrored));
+            return Union(Foot(left), Foot(mirrored)) * s;
         }
         case Icon::OneStage: {  // a round badge with a "1" cut out
             float d = Circle(q, {0, 0}, 0.84f);

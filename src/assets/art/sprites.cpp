@@ -31,7 +31,7 @@ Sprite DrawBlock(int colorType, bool selected) {
     const P faceHalf{27.2f, 26.4f};
     const float faceRadius = 11;
     const Color lipTop = Darker(body, 0.12f), lipBottom = Darker(body, selected ? 0.28f : 0.38f);
-    const Color faceTop = Lighter(body, selected ? 0.22f : 0.2f), faceBottom = Darker(body, 0.06f);
+    const Color faceTop = Lighter(body, 0.2f), faceBottom = Darker(body, 0.1f);
     const Color rimLine = selected ? Color::White() : Darker(base, 0.55f);
 
     Canvas canvas(kCell, kCell, kPixelsPerUnit);
@@ -69,7 +69,7 @@ Sprite DrawBlock(int colorType, bool selected) {
         Color fc = Mix(faceBottom, faceTop, fy * fy * (3 - 2 * fy));
         // A gentle radial lift at the face centre keeps it from looking flat.
         float rc = Len(p - P{30, 40}) / 36;
-        fc = Lighter(fc, 0.08f * Clamp01(1 - rc * rc));
+        fc = Lighter(fc, 0.05f * Clamp01(1 - rc * rc));
         c = Mix(c, fc, face);
         // Glossy highlight across the top of the face, strongest at its top.
         float gd = Box(p, {32, 50.5f}, {22.5f, 8.5f}, 8.5f);

@@ -1,0 +1,45 @@
+// Whole-scene frame cost, headless: while a 20-block group pops with all its
+// effects (bursts, flying numbers, praise, falling, refill), and while idle.
+#include <benchmark/benchmark.h>
+
+#include "bench_fixture.h"
+
+namespace tf::bench {
+namespace {
+
+// A Timed board whose bottom two rows hold a 20-block group; refills keep it full.
+std::vector<std::string> TwentyGroupBoard() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 8; ++r) rows.push_back(r % 2 ? "0101010101" : "1010101010");
+    rows.push_back("4444444444");
+    rows.push_back("4444444444");
+    return rows;
+}
+
+void BM_Frame_During20BlockPop(benchmark::State& state) {
+    Scene scene(GameMode::Move);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.main->remainMoves = 40;
+        scene.SetBoard(TwentyGroupBoard());
+        scene.main->SelectThisBlock(0, 0);
+        scene.main->StartCoroutine(scene.main->PopThisBlock(0, 0));
+        state.ResumeTiming();
+        // The pop itself, the fall, the praise and the flying numbers: about 3 s.
+        for (int i = 0; i < 180; ++i) scene.engine.Frame(1.0 / 60.0);
+        frames += 180;
+    }
+    state.counters["frame_us"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Frame_During20BlockPop)->Unit(benchmark::kMillisecond);
+
+void BM_Frame_Idle(benchmark::State& state) {
+    Scene scene(GameMode::OneStage);
+    for (int i = 0; i < 300; ++i) scene.engine.Frame(1.0 / 60.0);  // let every effect of the lay-in end
+    for (auto _ : state) scene.engine.Frame(1.0 / 60.0);
+}
+BENCHMARK(BM_Frame_Idle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tf::bench

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up, then builds and runs every test: the release build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and a clang build that
+# must compile without a warning.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+
+cmake --preset release >/dev/null
+cmake --build --preset release
+ctest --preset release -j "$(nproc)"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)"
+
+cmake --preset clang >/dev/null
+cmake --build --preset clang
+
+echo "tilefall: all tests passed"

@@ -1,0 +1,75 @@
+// The desktop and phone back end: an SDL window with a renderer, turning SDL events
+// into the engine's input and app events, and the paced window loop. One platform
+// per process. Screen positions handed to the engine are renderer output pixels
+// with the origin at the lower-left: x = SDL x, y = height - 1 - SDL y, so the
+// bottom-left pixel is (0, 0) and the top row is height - 1 (window coordinates
+// are first scaled to output pixels on high-density displays).
+// The engine's platform kind stays LinuxPlayer until a touch arrives; from then on
+// it is Android, so the game follows its phone rules (touches, the back key). On
+// an Android build it is Android from the first pump.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace tf::sdl {
+
+struct WindowOptions {
+    int width = 540, height = 960;
+    std::string title = "Tilefall";
+    bool resizable = true;
+    bool visible = true;
+};
+
+class SdlPlatform {
+public:
+    // Creates the window and a renderer (accelerated if possible, else software;
+    // under SDL_VIDEODRIVER=dummy only software exists). nullptr and a message on
+    // failure, such as when there is no display.
+    static std::unique_ptr<SdlPlatform> Create(const WindowOptions& options, std::string& error);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    Renderer* renderer() { return renderer_.get(); }
+    SdlRenderer& sdlRenderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+
+    // Turns pending SDL events into this frame's engine input and app events;
+    // false when the window was closed or the app asked to quit. Call once per
+    // engine frame: a press and a release of the same button or finger in one pump
+    // are split over two frames (the release is held back), so a quick tap is still
+    // seen as a press followed by a release.
+    bool PumpEvents(Engine& engine);
+    bool background() const { return background_; }
+    // Blocks until an event arrives or timeoutMs passes (no busy waiting).
+    void WaitForEvent(int timeoutMs);
+
+private:
+    SdlPlatform();
+    struct Events;  // input state carried between pumps
+    void SyncScreenSize(Engine& engine);
+    void EnterBackground(Engine& engine);
+    void LeaveBackground(Engine& engine);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<Events> events_;
+    bool background_ = false;
+    bool img_ = false;
+};
+
+// The window loop: 60 frames a second paced by sleeping; each frame pumps events and
+// runs engine.Frame(1/60), which draws only when the picture changed. In the
+// background the game does not tick: one frame delivers the pause, then the loop
+// sleeps until an event. Sets the platform's renderer on the engine if it has none.
+// Returns 0 when the window is closed or engine.quitRequested is set.
+int RunWindowLoop(Engine& engine, SdlPlatform& platform);
+
+}  // namespace tf::sdl

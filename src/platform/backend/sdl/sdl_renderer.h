@@ -1,0 +1,65 @@
+// Draws the engine's frames with an SDL_Renderer. World items go through the frame's
+// orthographic camera (screen centre = camera position, orthographicSize = half the
+// visible height); overlay items are already in pixels, top-left origin, and are
+// drawn after the world. Sprites are uploaded once and cached by their data, which
+// stays valid because the cache also holds a weak reference that detects reuse of
+// an address by a newer sprite.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl/sdl_text.h"
+#include "platform/render/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tf::sdl {
+
+class SdlRenderer final : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void Render(const DrawList& list) override;
+    bool SavePng(const std::string& path, std::string& error) override;
+
+    // Keep a copy of every presented frame for SavePng (on by default). Reading a
+    // frame back stalls a GPU, so a shipped game that never saves frames turns it off.
+    void SetKeepFrames(bool keep) { keepFrames_ = keep; }
+    // Forget every texture: after the graphics device was reset they are gone.
+    void DropTextures();
+    std::size_t cachedSprites() const { return sprites_.size(); }
+    TextCache& text() { return text_; }
+
+private:
+    struct Mapping {
+        float ppu = 1, halfW = 0, halfH = 0, camX = 0, camY = 0;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* TextureFor(const Sprite& sprite);
+    void DrawSpriteItem(const DrawItem& item, const Mapping& m);
+    void DrawTextItem(const DrawItem& item, const Mapping& m);
+    // Draws a sprite (and its lettering) stretched over a pixel rectangle, top-left origin.
+    void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
+    void DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint);
+
+    struct Cached {
+        std::weak_ptr<const SpriteData> owner;
+        SDL_Texture* texture = nullptr;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<const SpriteData*, Cached> sprites_;
+    TextCache text_;
+    std::uint64_t renders_ = 0;
+    bool keepFrames_ = true;
+    std::vector<std::uint32_t> frame_;  // ARGB8888, row 0 at the top
+    int frameW_ = 0, frameH_ = 0;
+};
+
+}  // namespace tf::sdl

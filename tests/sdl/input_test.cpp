@@ -1,0 +1,223 @@
+// SDL events become engine input and app events: positions flipped to the engine's
+// lower-left origin, taps split over frames so none is lost, touches tracked per
+// finger, the back key, app pause on minimize, and quitting.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/behaviour.h"
+#include "sdl_test_util.h"
+
+namespace tf {
+namespace {
+
+constexpr int kW = 200, kH = 100;
+
+class PauseProbe : public Behaviour {
+public:
+    std::vector<bool>* seen = nullptr;
+    void OnApplicationPause(bool paused) override { seen->push_back(paused); }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_ = test::MakePlatform(kW, kH);
+        ASSERT_TRUE(platform_);
+        Step();  // window creation events
+    }
+    // One pump and one engine frame; the frame's input is engine_.input().
+    bool Step() {
+        bool running = platform_->PumpEvents(engine_);
+        engine_.Frame(1.0 / 60);
+        return running;
+    }
+    void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        e.button.windowID = SDL_GetWindowID(platform_->window());
+        SDL_PushEvent(&e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(platform_->window());
+        SDL_PushEvent(&e);
+    }
+    Engine engine_;
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+};
+
+TEST_F(InputTest, EngineScreenSizeIsTheRendererOutput) {
+    EXPECT_EQ(engine_.screenWidth(), kW);
+    EXPECT_EQ(engine_.screenHeight(), kH);
+}
+
+TEST_F(InputTest, MouseButtonBecomesPressAndReleaseWithYFlipped) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    Step();
+    const FrameInput& in = engine_.input();
+    EXPECT_TRUE(in.mouseDown);
+    EXPECT_TRUE(in.mouseHeld);
+    EXPECT_FALSE(in.mouseUp);
+    EXPECT_EQ(in.mousePosition, (Vec2{10, kH - 1 - 20}));
+    Step();
+    EXPECT_FALSE(engine_.input().mouseDown);
+    EXPECT_TRUE(engine_.input().mouseHeld);
+    Mouse(SDL_MOUSEBUTTONUP, 0, kH - 1);
+    Step();
+    EXPECT_TRUE(engine_.input().mouseUp);
+    EXPECT_FALSE(engine_.input().mouseHeld);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{0, 0}));
+}
+
+TEST_F(InputTest, QuickClickIsSplitOverTwoFrames) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+    Mouse(SDL_MOUSEBUTTONUP, 52, 50);
+    Mouse(SDL_MOUSEBUTTONDOWN, 60, 40);
+    Step();
+    EXPECT_TRUE(engine_.input().mouseDown);
+    EXPECT_FALSE(engine_.input().mouseUp);
+    Step();
+    EXPECT_TRUE(engine_.input().mouseUp);
+    EXPECT_FALSE(engine_.input().mouseDown);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{52, kH - 1 - 50}));
+    Step();
+    EXPECT_TRUE(engine_.input().mouseDown);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{60, kH - 1 - 40}));
+}
+
+TEST_F(InputTest, MouseEventsMadeFromTouchesAreIgnored) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    Step();
+    EXPECT_FALSE(engine_.input().mouseDown);
+}
+
+TEST_F(InputTest, FingersAreReportedEveryFrameUntilTheyLift) {
+    EXPECT_EQ(engine_.platform, RuntimePlatform::LinuxPlayer);
+    Finger(SDL_FINGERDOWN, 77, 0.25f, 0.75f);
+    Step();
+    EXPECT_EQ(engine_.platform, RuntimePlatform::Android);
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    Touch t = engine_.input().touches[0];
+    EXPECT_EQ(t.phase, TouchPhase::Began);
+    EXPECT_EQ(t.fingerId, 0);
+    EXPECT_EQ(t.position, (Vec2{50, kH - 1 - 75}));
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Stationary);
+    Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    Finger(SDL_FINGERMOTION, 77, 0.5f, 0.0f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 2u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(engine_.input().touches[0].position, (Vec2{100, kH - 1}));
+    EXPECT_EQ(engine_.input().touches[1].phase, TouchPhase::Began);
+    EXPECT_EQ(engine_.input().touches[1].fingerId, 1);
+    Finger(SDL_FINGERUP, 77, 0.5f, 0.0f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 2u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(engine_.input().touches[1].phase, TouchPhase::Stationary);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].fingerId, 1);
+}
+
+TEST_F(InputTest, QuickTapKeepsItsBeganForAFrame) {
+    Finger(SDL_FINGERDOWN, 3, 0.1f, 0.1f);
+    Finger(SDL_FINGERUP, 3, 0.1f, 0.1f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Began);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Ended);
+    Step();
+    EXPECT_TRUE(engine_.input().touches.empty());
+}
+
+TEST_F(InputTest, EscapeAndTheBackKeyBothReadAsEscape) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        Step();
+        EXPECT_TRUE(engine_.input().GetKeyDown(KeyCode::Escape)) << key;
+        Step();
+        EXPECT_FALSE(engine_.input().GetKeyDown(KeyCode::Escape));
+    }
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&other);
+    Step();
+    EXPECT_TRUE(engine_.input().keysDown.empty());
+}
+
+TEST_F(InputTest, MinimizePausesTheAppAndRestoreResumesIt) {
+    std::vector<bool> seen;
+    engine_.CreateObject("probe")->AddComponent<PauseProbe>()->seen = &seen;
+    Step();
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    Window(SDL_WINDOWEVENT_HIDDEN);  // a second background event is not a second pause
+    Step();
+    EXPECT_TRUE(platform_->background());
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    Window(SDL_WINDOWEVENT_RESTORED);
+    Step();
+    EXPECT_FALSE(platform_->background());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(InputTest, ResizingTheWindowResizesTheEngineScreen) {
+    SDL_SetWindowSize(platform_->window(), 150, 260);
+    Step();
+    EXPECT_EQ(engine_.screenWidth(), 150);
+    EXPECT_EQ(engine_.screenHeight(), 260);
+    Mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    Step();
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{0, 259}));
+}
+
+TEST_F(InputTest, QuitAndWindowCloseEndThePump) {
+    EXPECT_TRUE(Step());
+    Window(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(Step());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(Step());
+    EXPECT_TRUE(Step());
+}
+
+TEST_F(InputTest, WindowLoopReturnsWhenTheGameAsksToQuit) {
+    engine_.SetRenderer(nullptr);
+    struct Quitter : Behaviour {
+        int frames = 0;
+        void Update() override {
+            if (++frames == 3) Engine::Current().quitRequested = true;
+        }
+    };
+    auto* q = engine_.CreateObject("quitter")->AddComponent<Quitter>();
+    EXPECT_EQ(sdl::RunWindowLoop(engine_, *platform_), 0);
+    EXPECT_EQ(q->frames, 3);
+    EXPECT_EQ(engine_.renderer(), platform_->renderer());
+}
+
+}  // namespace
+}  // namespace tf

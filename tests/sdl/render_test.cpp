@@ -1,0 +1,265 @@
+// Frames drawn by the SDL renderer, read back from its screenshots: world items land
+// where the camera puts them, overlays are addressed from the top-left, tints and
+// alpha blend as the draw list says, and text sits where its alignment puts it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "assets/art/sprites.h"
+#include "sdl_test_util.h"
+
+namespace tf {
+namespace {
+
+using test::Picture;
+using test::Rgb;
+
+constexpr int kW = 320, kH = 240;
+const Color kClear = Color::FromBytes(20, 40, 60);
+
+bool Near(Rgb p, Rgb q, int tolerance) {
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+}
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // inclusive
+    bool empty() const { return x1 < 0; }
+    int w() const { return x1 - x0 + 1; }
+    int h() const { return y1 - y0 + 1; }
+};
+template <class Pred>
+Box Where(const Picture& pic, Pred pred) {
+    Box b;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            if (pred(pic.at(x, y))) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_ = test::MakePlatform(kW, kH);
+        ASSERT_TRUE(platform_);
+        list_.clearColor = kClear;
+        list_.orthographicSize = kH / 2.0f;  // one pixel per unit
+    }
+    void AddSprite(Sprite s, Rect world, Color c = Color::White()) {
+        DrawItem it;
+        it.sprite = std::move(s);
+        it.world = world;
+        it.color = c;
+        list_.items.push_back(it);
+    }
+    void AddText(std::string text, Vec3 anchor, float size, TextAlign align, bool shadow = false) {
+        DrawItem it;
+        it.kind = DrawItem::Kind::Text;
+        it.text = std::move(text);
+        it.anchor = anchor;
+        it.fontSize = size;
+        it.align = align;
+        it.shadow = shadow;
+        it.color = Color::White();
+        list_.items.push_back(it);
+    }
+    Picture Draw() {
+        platform_->renderer()->Render(list_);
+        return test::Snapshot(*platform_->renderer());
+    }
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+    DrawList list_;
+};
+
+struct CameraCase {
+    const char* name;
+    float orthographicSize;
+    Vec2 camera;
+    Rect world;
+    int x0, y0, x1, y1;  // expected pixels covered, top-left origin, exclusive ends
+};
+
+TEST_F(RenderTest, WorldRectanglesLandWhereTheCameraPutsThem) {
+    // Worked by hand: x = (wx - cam.x) * ppu + 160, y = 120 - (wy - cam.y) * ppu, ppu = 120 / size.
+    const CameraCase cases[] = {
+        {"block at the origin", 120, {0, 0}, {0, 0, 64, 64}, 160, 56, 224, 120},
+        {"two pixels per unit", 60, {0, 0}, {0, -32, 32, 32}, 160, 120, 224, 184},
+        {"camera moved", 120, {100, -50}, {100, -50, 32, 16}, 160, 104, 192, 120},
+        {"half a pixel per unit", 240, {0, 0}, {-200, -100, 100, 60}, 60, 140, 110, 170},
+    };
+    const Rgb red{255, 0, 0}, clear{20, 40, 60};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list_.items.clear();
+        list_.orthographicSize = c.orthographicSize;
+        list_.cameraPosition = c.camera;
+        AddSprite(test::SolidSprite({1, 0, 0, 1}, {c.world.w, c.world.h}), c.world);
+        Picture pic = Draw();
+        ASSERT_EQ(pic.width, kW);
+        ASSERT_EQ(pic.height, kH);
+        Box b = Where(pic, [](Rgb p) { return p.r > 128 && p.g < 64; });
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b.x0, c.x0);
+        EXPECT_EQ(b.y0, c.y0);
+        EXPECT_EQ(b.x1 + 1, c.x1);
+        EXPECT_EQ(b.y1 + 1, c.y1);
+        EXPECT_TRUE(Near(pic.at((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2), red, 2));
+        EXPECT_TRUE(Near(pic.at(c.x0 > 0 ? c.x0 - 1 : c.x1, c.y0), clear, 2));
+        EXPECT_TRUE(Near(pic.at(5, 5), clear, 2));
+    }
+}
+
+TEST_F(RenderTest, ItemColourTintsAndFadesTheSprite) {
+    Sprite white = test::SolidSprite(Color::White(), {40, 40});
+    AddSprite(white, {-100, 0, 40, 40}, {0, 1, 0, 1});
+    AddSprite(white, {0, 0, 40, 40}, {1, 1, 1, 0.5f});
+    Picture pic = Draw();
+    // Left: 160 - 100 + 20 = 80; right: 180; both at y = 120 - 20.
+    EXPECT_TRUE(Near(pic.at(80, 100), {0, 255, 0}, 2));
+    EXPECT_TRUE(Near(pic.at(180, 100), {(255 + 20) / 2, (255 + 40) / 2, (255 + 60) / 2}, 3));
+}
+
+TEST_F(RenderTest, LaterItemsDrawOverEarlierOnes) {
+    AddSprite(test::SolidSprite({1, 0, 0, 1}, {64, 64}), {0, 0, 64, 64});
+    AddSprite(test::SolidSprite({0, 0, 1, 1}, {32, 32}), {16, 16, 32, 32});
+    Picture pic = Draw();
+    EXPECT_TRUE(Near(pic.at(192, 88), {0, 0, 255}, 2));
+    EXPECT_TRUE(Near(pic.at(165, 115), {255, 0, 0}, 2));
+}
+
+struct OverlayCase {
+    const char* name;
+    bool withSprite;
+};
+
+TEST_F(RenderTest, HalfAlphaOverlayDarkensTheFrameByHalf) {
+    for (OverlayCase c : {OverlayCase{"sprite", true}, OverlayCase{"no sprite: a filled rectangle", false}}) {
+        SCOPED_TRACE(c.name);
+        list_.clearColor = Color::FromBytes(200, 180, 160);
+        list_.overlay.clear();
+        OverlayItem o;
+        o.screen = {0, 0, kW, kH};
+        if (c.withSprite) o.sprite = test::SolidSprite({0, 0, 0, 1}, {4, 4});
+        o.color = {0, 0, 0, 0.5f};
+        list_.overlay.push_back(o);
+        Picture pic = Draw();
+        for (auto [x, y] : {std::pair{0, 0}, {160, 120}, {319, 239}}) EXPECT_TRUE(Near(pic.at(x, y), {100, 90, 80}, 3));
+    }
+}
+
+TEST_F(RenderTest, OverlayRectanglesAreAddressedFromTheTopLeftAndDrawnOverTheWorld) {
+    AddSprite(test::SolidSprite({1, 0, 0, 1}, {320, 240}), {-160, -120, 320, 240});
+    OverlayItem o;
+    o.screen = {10, 20, 30, 40};
+    o.sprite = test::SolidSprite(Color::White(), {4, 4});
+    list_.overlay.push_back(o);
+    Picture pic = Draw();
+    EXPECT_TRUE(Near(pic.at(10, 20), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(pic.at(39, 59), {255, 255, 255}, 2));
+    EXPECT_TRUE(Near(pic.at(40, 59), {255, 0, 0}, 2));
+    EXPECT_TRUE(Near(pic.at(15, kH - 25), {255, 0, 0}, 2));  // not flipped
+}
+
+TEST_F(RenderTest, TextSitsOnItsAnchorAsAligned) {
+    struct Case {
+        TextAlign align;
+        const char* name;
+    };
+    for (Case c : {Case{TextAlign::Left, "left"}, Case{TextAlign::Center, "centre"}, Case{TextAlign::Right, "right"}}) {
+        SCOPED_TRACE(c.name);
+        list_.items.clear();
+        list_.clearColor = {0, 0, 0, 1};
+        AddText("Hello", {0, 0}, 40, c.align);
+        Box b = Where(Draw(), [](Rgb p) { return p.r > 128 && p.g > 128 && p.b > 128; });
+        ASSERT_FALSE(b.empty());
+        // Vertically centred on the anchor row (y = 120) and about the size asked for.
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0, 120, 8);
+        EXPECT_GT(b.h(), 16);
+        EXPECT_LT(b.h(), 42);
+        EXPECT_GT(b.w(), 50);
+        if (c.align == TextAlign::Left) {
+            EXPECT_GE(b.x0, 158);
+            EXPECT_LT(b.x0, 172);
+        } else if (c.align == TextAlign::Right) {
+            EXPECT_LE(b.x1, 162);
+            EXPECT_GT(b.x1, 148);
+        } else {
+            EXPECT_NEAR((b.x0 + b.x1) / 2.0, 160, 4);
+        }
+    }
+}
+
+TEST_F(RenderTest, TextSizeFollowsTheCameraScale) {
+    list_.clearColor = {0, 0, 0, 1};
+    auto height = [&](float ortho) {
+        list_.items.clear();
+        list_.orthographicSize = ortho;
+        AddText("Score", {0, 0}, 30, TextAlign::Center);
+        return Where(Draw(), [](Rgb p) { return p.r > 128; }).h();
+    };
+    int one = height(120), two = height(60);
+    ASSERT_GT(one, 0);
+    EXPECT_NEAR(static_cast<double>(two) / one, 2.0, 0.2);
+}
+
+TEST_F(RenderTest, ShadowAndOutlineDrawAroundTheLetters) {
+    list_.clearColor = Color::FromBytes(128, 128, 128);
+    auto darker = [](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; };
+    auto reddish = [](Rgb p) { return p.r > 180 && p.g < 90; };
+    AddText("Shade", {0, 0}, 40, TextAlign::Center, false);
+    Picture plain = Draw();
+    EXPECT_TRUE(Where(plain, darker).empty());
+    list_.items.back().shadow = true;
+    Box shadow = Where(Draw(), darker);
+    ASSERT_FALSE(shadow.empty());
+    Box letters = Where(plain, [](Rgb p) { return p.r > 200; });
+    EXPECT_GT(shadow.y1, letters.y1);  // cast downwards
+    list_.items.back().shadow = false;
+    list_.items.back().outline = {1, 0, 0, 1};
+    EXPECT_TRUE(Where(plain, reddish).empty());
+    Box rim = Where(Draw(), reddish);
+    ASSERT_FALSE(rim.empty());
+    EXPECT_LE(rim.x0, letters.x0);
+    EXPECT_GE(rim.x1, letters.x1);
+}
+
+TEST_F(RenderTest, LetteringFillsItsSpriteBoxAndNothingElse) {
+    list_.clearColor = {0, 0, 0, 1};
+    // Box (-100, -25)..(100, 25): pixels x 60..260, y 95..145.
+    AddSprite(art::Lettering("Great!", 200, 50, Color::White(), {0, 0, 1, 1}), {-100, -25, 200, 50});
+    Box b = Where(Draw(), [](Rgb p) { return p.r > 100 || p.b > 100; });
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.x0, 59);
+    EXPECT_LE(b.x1, 261);
+    EXPECT_GE(b.y0, 94);
+    EXPECT_LE(b.y1, 146);
+    // Fitted: it spans most of the box one way or the other.
+    EXPECT_TRUE(b.w() > 150 || b.h() > 38) << b.w() << " x " << b.h();
+}
+
+TEST_F(RenderTest, ArtBlockShowsItsColourOnScreen) {
+    AddSprite(art::Block(3, false), {0, 0, 64, 64});
+    Picture pic = Draw();
+    Rgb centre = pic.at(192, 88);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 110);
+    EXPECT_TRUE(Near(pic.at(161, 57), {20, 40, 60}, 12));  // the rounded corner leaves the clear colour
+}
+
+TEST_F(RenderTest, SavePngReportsFailure) {
+    std::string error;
+    EXPECT_FALSE(platform_->renderer()->SavePng("/tmp/x.png", error));
+    EXPECT_FALSE(error.empty());
+    Draw();
+    error.clear();
+    EXPECT_FALSE(platform_->renderer()->SavePng("/nonexistent-dir/frame.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace tf
