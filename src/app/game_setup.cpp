@@ -1,13 +1,18 @@
 // Services and scenes of the game programs.
 #include "app/game_setup.h"
 
+#include <cstdlib>
+
 #include "scenes/game_scene.h"
 
 namespace tf {
 
 GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
     GameServices s;
-    std::filesystem::path dir = dataDirectory.empty() ? DefaultDataDirectory() : std::filesystem::path(dataDirectory);
+    // --data-dir wins; TILEFALL_DATA_DIR is the same setting for scripts and tests.
+    std::filesystem::path dir = DefaultDataDirectory();
+    if (const char* env = std::getenv("TILEFALL_DATA_DIR"); env && *env) dir = env;
+    if (!dataDirectory.empty()) dir = dataDirectory;
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
     audio.settingsFile = dir / "audio.cfg";

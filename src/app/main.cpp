@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "platform/backend/sdl/sdl_platform.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "scenes/game_scene.h"
 
 namespace {
@@ -26,11 +30,30 @@ const char* kUsage =
     "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
     "  --data-dir DIR            where the save file and sound settings live\n"
     "  --silent                  no audio device\n"
+    "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
     "  --help, --version\n";
+
+// Trace lines of a window run, in the scenario runner's format, flushed as they come.
+class FileTrace : public tf::trace::Sink {
+public:
+    FileTrace(std::ofstream& out, tf::Engine& engine) : out_(out), engine_(engine) {}
+    void Record(std::string_view kind, std::string_view detail) override {
+        char prefix[64];
+        std::snprintf(prefix, sizeof prefix, "%llu %.4f ", static_cast<unsigned long long>(engine_.frameCount()),
+                      engine_.clock().time);
+        out_ << prefix << kind;
+        if (!detail.empty()) out_ << ' ' << detail;
+        out_ << std::endl;
+    }
+
+private:
+    std::ofstream& out_;
+    tf::Engine& engine_;
+};
 
 struct Args {
     bool headless = false;
-    std::string scenario, store, screenshot, dataDir;
+    std::string scenario, store, screenshot, dataDir, trace;
     double after = 6;
     bool hasMode = false;
     tf::GameMode mode = tf::GameMode::Classic;
@@ -79,6 +102,10 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             const char* v = value("a folder");
             if (!v) return false;
             a.dataDir = v;
+        } else if (arg == "--trace") {
+            const char* v = value("a file");
+            if (!v) return false;
+            a.trace = v;
         } else if (arg == "--screenshot") {
             const char* v = value("a PNG file name");
             if (!v) return false;
@@ -148,9 +175,23 @@ int RunWithWindow(const Args& a) {
         std::fprintf(stderr, "tilefall: with no display, try SDL_VIDEODRIVER=dummy or run under xvfb-run -a\n");
         return 1;
     }
+    std::ofstream traceFile;
+    std::unique_ptr<FileTrace> tracer;
+    if (!a.trace.empty()) {
+        traceFile.open(a.trace, std::ios::trunc);
+        if (!traceFile) return Fail("cannot write the trace file " + a.trace);
+    }
     tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
     tf::Engine engine;
     tf::InstallGame(engine, services);
+    // Destroyed before the engine: the engine's last steps are not traced.
+    struct SinkReset {
+        ~SinkReset() { tf::trace::SetSink(nullptr); }
+    } sinkReset;
+    if (traceFile.is_open()) {
+        tracer = std::make_unique<FileTrace>(traceFile, engine);
+        tf::trace::SetSink(tracer.get());
+    }
     engine.SetRenderer(platform->renderer());
     // Copying frames back from the renderer is only needed for a screenshot.
     platform->sdlRenderer().SetKeepFrames(screenshot);
@@ -175,9 +216,12 @@ int RunWithWindow(const Args& a) {
             return 1;
         }
         std::printf("wrote %s\n", a.screenshot.c_str());
+        tf::trace::SetSink(nullptr);
         return 0;
     }
-    return tf::sdl::RunWindowLoop(engine, *platform);
+    int code = tf::sdl::RunWindowLoop(engine, *platform);
+    tf::trace::SetSink(nullptr);
+    return code;
 }
 
 }  // namespace

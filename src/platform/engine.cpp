@@ -501,9 +501,12 @@ void Engine::DispatchUiClicks() {
         if (go->destroyed_ || !go->activeInHierarchy()) continue;
         auto* button = go->GetComponent<Button>();
         auto* toggle = go->GetComponent<Toggle>();
-        if (!button && !toggle) continue;
-        Vec2 hit = button ? button->hitSize : toggle->hitSize;
         auto* graphic = go->GetComponent<Graphic>();
+        // A graphic marked as a raycast target (a popup's panel) takes the tap and hides
+        // whatever lies behind it, even though it does nothing with it.
+        bool blocker = graphic && graphic->raycastTarget;
+        if (!button && !toggle && !blocker) continue;
+        Vec2 hit = button ? button->hitSize : toggle ? toggle->hitSize : Vec2{0, 0};
         Vec2 pivot{0.5f, 0.5f};
         if (hit.x <= 0 || hit.y <= 0) {
             if (!graphic) continue;
@@ -519,14 +522,10 @@ void Engine::DispatchUiClicks() {
                             graphic ? graphic->sortingOrder : 0, p.z, go->serial_};
         if (!best.go || Above(candidate, best)) best = candidate;
     }
-    static ObjectHandle pressedTarget;
-    if (pressed) {
-        pressedTarget = best.go ? best.go->handle_ : ObjectHandle{};
-        pressOnUi_ = best.go != nullptr;
-    }
+    if (pressed) pressedTarget_ = best.go ? best.go->handle_ : ObjectHandle{};
     if (released && !pressed) {
-        GameObject* target = handles::Resolve(pressedTarget);
-        pressedTarget = {};
+        GameObject* target = handles::Resolve(pressedTarget_);
+        pressedTarget_ = {};
         if (target && target == best.go) {
             if (auto* button = target->GetComponent<Button>())
                 button->Click();

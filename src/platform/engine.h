@@ -213,7 +213,7 @@ private:
     bool lastFrameDrawn_ = false;
     std::vector<OverlayItem> overlay_, lastOverlay_;
     Engine* previous_ = nullptr;
-    bool pressOnUi_ = false;
+    ObjectHandle pressedTarget_;  // the button or toggle a press began on
 };
 
 // Unity-style conveniences over Engine::Current().

@@ -61,6 +61,7 @@ TextLabel* MakeScoreTemplate(Engine& e, const char* name, float size, Color colo
 GameObject* MakePopup(Engine& e, GameObject* canvas, const char* name, const char* title) {
     Image* panel = MakeImage(e, canvas, name, art::RoundedRect(480, 560, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4),
                              {0, 40, -20}, {"Popup", 5});
+    panel->raycastTarget = true;
     GameObject* pop = panel->gameObject();
     MakeImage(e, pop, "Ribbon", art::RoundedRect(360, 86, 40, Rgba(255, 92, 140), Rgba(255, 255, 255, 110), 3),
               {0, 280, 0}, {"Popup", 6});
@@ -150,7 +151,10 @@ void BuildGameScene(Engine& e) {
     auto* popups = popupsGo->AddComponent<PopupManager>();
     Image* dim = MakeImage(e, canvas, "Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
     dim->gameObject()->SetActive(false);
-    GameObject* hidden = MakeObject(e, canvas, "Hidden Button", {0, 0, -16});
+    // Invisible, but above everything behind the popup, so a tap beside the popup
+    // reaches nothing else.
+    Image* hiddenFace = MakeImage(e, canvas, "Hidden Button", art::Solid({0, 0, 0, 0}, 800, 1400), {0, 0, -16}, {"Popup", 1});
+    GameObject* hidden = hiddenFace->gameObject();
     auto* hiddenButton = hidden->AddComponent<Button>();
     hiddenButton->hitSize = {800, 1400};
     hiddenButton->onClick = [main] { main->OnHiddenButton(); };

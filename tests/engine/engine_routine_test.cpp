@@ -7,6 +7,24 @@
 namespace tf::test {
 namespace {
 
+// Routines take what they touch as parameters, which live in the coroutine frame;
+// a capturing lambda's captures would die with the lambda at the end of the call.
+Routine CountTwoSteps(int* steps) {
+    ++*steps;
+    co_await NextFrame{};
+    ++*steps;
+}
+Routine WaitThenMark(float seconds, bool* resumed) {
+    co_await WaitForSeconds{seconds};
+    *resumed = true;
+}
+Routine TickForever(int* steps) {
+    for (;;) {
+        co_await WaitForSeconds{0.05f};
+        ++*steps;
+    }
+}
+
 struct Fixture {
     Engine engine;
     GameObject* go = engine.CreateObject("owner");
@@ -17,11 +35,7 @@ struct Fixture {
 TEST(Routines, FirstStepRunsInsideTheStartCall) {
     Fixture f;
     int steps = 0;
-    f.probe->StartCoroutine([&]() -> Routine {
-        ++steps;
-        co_await NextFrame{};
-        ++steps;
-    }());
+    f.probe->StartCoroutine(CountTwoSteps(&steps));
     EXPECT_EQ(steps, 1);
     RunFrames(f.engine, 1);
     EXPECT_EQ(steps, 2);
@@ -32,10 +46,7 @@ int FramesToResume(float seconds, int startFrameOffset = 0) {
     Fixture f;
     RunFrames(f.engine, startFrameOffset);
     bool resumed = false;
-    f.probe->StartCoroutine([&resumed, seconds]() -> Routine {
-        co_await WaitForSeconds{seconds};
-        resumed = true;
-    }());
+    f.probe->StartCoroutine(WaitThenMark(seconds, &resumed));
     for (int frame = 1; frame <= 1000; ++frame) {
         RunFrames(f.engine, 1);
         if (resumed) return frame;
@@ -117,12 +128,7 @@ TEST(Routines, NothingRunsAfterTheOwnerIsDestroyed) {
     Fixture f;
     int routineSteps = 0, calls = 0;
     f.probe->AddMethod("m", [&] { ++calls; });
-    f.probe->StartCoroutine([&]() -> Routine {
-        for (;;) {
-            co_await WaitForSeconds{0.05f};
-            ++routineSteps;
-        }
-    }());
+    f.probe->StartCoroutine(TickForever(&routineSteps));
     f.probe->Invoke("m", 0.5f);
     EXPECT_TRUE(f.probe->IsInvoking("m"));
     RunFrames(f.engine, 4);
@@ -155,10 +161,7 @@ TEST(DelayedCalls, RunOnceWhenDueAndCanBeCancelled) {
 TEST(Routines, ScaledWaitsFreezeAtTimeScaleZero) {
     Fixture f;
     bool resumed = false;
-    f.probe->StartCoroutine([&]() -> Routine {
-        co_await WaitForSeconds{0.1f};
-        resumed = true;
-    }());
+    f.probe->StartCoroutine(WaitThenMark(0.1f, &resumed));
     f.engine.clock().timeScale = 0;
     RunFrames(f.engine, 100);
     EXPECT_FALSE(resumed);
