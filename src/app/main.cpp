@@ -23,8 +23,9 @@ namespace {
 const char* kUsage =
     "usage: tilefall [options]\n"
     "  (no options)              play in a window\n"
-    "  --headless --scenario FILE [--store DIR]\n"
-    "                            run a scenario with no window and no audio device, print its trace\n"
+    "  --headless --scenario FILE [--store DIR] [--draw]\n"
+    "                            run a scenario with no window and no audio device, print its trace;\n"
+    "                            --draw renders frames off-screen so `screenshot FILE` lines work\n"
     "  --screenshot FILE.png --after SECONDS [--mode NAME] [--scene N] [--seed N] [--size WxH]\n"
     "                            run that much game time in fixed frames and save the window as a PNG\n"
     "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
@@ -61,6 +62,7 @@ struct Args {
     long seed = -1;
     int width = 540, height = 960;
     bool silent = false;
+    bool draw = false;
 };
 
 int Fail(const std::string& message) {
@@ -88,6 +90,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             return false;
         } else if (arg == "--headless") {
             a.headless = true;
+        } else if (arg == "--draw") {
+            a.draw = true;
         } else if (arg == "--silent") {
             a.silent = true;
         } else if (arg == "--scenario") {
@@ -159,6 +163,21 @@ int RunHeadless(const Args& a) {
     if (a.scenario.empty()) return Fail("--headless needs --scenario FILE");
     tf::ScenarioOptions options;
     options.storeDirectory = a.store;
+    std::unique_ptr<tf::sdl::SdlPlatform> platform;
+    if (a.draw) {
+        // Off-screen: the dummy video driver has only the software renderer.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        tf::sdl::WindowOptions wo;
+        wo.visible = false;
+        std::string error;
+        platform = tf::sdl::SdlPlatform::Create(wo, error);
+        if (!platform) {
+            std::fprintf(stderr, "tilefall: cannot draw off-screen: %s\n", error.c_str());
+            return 1;
+        }
+        platform->sdlRenderer().SetKeepFrames(true);
+        options.renderer = platform->renderer();
+    }
     return tf::RunScenarioFile(a.scenario, options, std::cout, std::cerr);
 }
 

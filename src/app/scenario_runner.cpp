@@ -75,6 +75,8 @@ public:
         previousSink_ = trace::CurrentSink();
         trace::SetSink(&sink_);
         previousLog_ = log::IsEnabled();
+        // Diagnostics are in the trace; stderr keeps only warnings.
+        log::SetEnabled(false);
         AudioOptions audioOptions;
         audioOptions.output = AudioOptions::Output::Silent;
         audio_ = CreateAudioService(audioOptions);
@@ -88,6 +90,7 @@ public:
         engine_.onFrameEnd = [audio] { audio->Update(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
+        engine_.SetRenderer(options.renderer);
         engine_.random().Seed(1);
         scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
@@ -275,6 +278,15 @@ private:
             games_ = CreateLocalGamesService(w[1] == "true");
             engine_.services.games = games_.get();
             if (w[1] == "true") games_->Authenticate({});
+        } else if (c == "screenshot") {
+            need(1);
+            if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
+            EnsureScene();
+            engine_.ForceRedraw();
+            Frames(1);
+            std::string error;
+            if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
+            trace::Emit("screenshot", trace::Quote(w[1]));
         } else if (c == "dump") {
             if (w.size() >= 3 && w[1] == "object") {
                 std::string name = w[2];

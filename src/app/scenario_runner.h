@@ -6,9 +6,12 @@
 
 namespace tf {
 
+class Renderer;
+
 struct ScenarioOptions {
     std::string storeDirectory;  // empty: an in-memory store
     double frameSeconds = 1.0 / 60.0;
+    Renderer* renderer = nullptr;  // set: frames are drawn and `screenshot FILE` works
 };
 
 // Runs the scenario text; writes the trace to out and problems to err.

@@ -29,7 +29,7 @@ GameObject* MakeBlockTemplate(Engine& e, const char* name, int colorType) {
 }
 
 GameObject* MakeBurstTemplate(Engine& e, const char* name, Vec3 at, int count, float speedMax, float lifeMax,
-                              Sprite sprite, bool variety) {
+                              Sprite sprite, bool variety, float sizeMin, float sizeMax) {
     GameObject* tpl = e.CreateTemplate(name);
     tpl->SetPosition(at);
     auto* ps = tpl->AddComponent<ParticleSystem>();
@@ -39,6 +39,8 @@ GameObject* MakeBurstTemplate(Engine& e, const char* name, Vec3 at, int count, f
     ps->lifetimeMin = lifeMax * 0.5f;
     ps->lifetimeMax = lifeMax;
     ps->particleSprite = std::move(sprite);
+    ps->sizeMin = sizeMin;
+    ps->sizeMax = sizeMax;
     ps->colorVariety = variety;
     if (variety)
         for (int c = 0; c < 5; ++c) ps->palette.push_back(art::BlockColor(c));
@@ -197,9 +199,9 @@ void BuildGameScene(Engine& e) {
     main->block_purple = MakeBlockTemplate(e, "block_purple", 2);
     main->block_red = MakeBlockTemplate(e, "block_red", 3);
     main->block_yellow = MakeBlockTemplate(e, "block_yellow", 4);
-    main->bubbleFxPrefab = MakeBurstTemplate(e, "Bubble Fx", {0, 0, -1}, 14, 260, 0.7f, art::SoftDot(), false);
-    main->excellentPsPrefab = MakeBurstTemplate(e, "Excellent Fx", {0, 120, -7}, 60, 520, 1.4f, art::Sparkle(), true);
-    main->clearedPsPrefab = MakeBurstTemplate(e, "Cleared Fx", {0, 300, -7}, 90, 600, 2.2f, art::Sparkle(), true);
+    main->bubbleFxPrefab = MakeBurstTemplate(e, "Bubble Fx", {0, 0, -1}, 16, 300, 0.75f, art::SoftDot(), false, 12, 30);
+    main->excellentPsPrefab = MakeBurstTemplate(e, "Excellent Fx", {0, 120, -7}, 70, 560, 1.4f, art::Sparkle(), true, 18, 40);
+    main->clearedPsPrefab = MakeBurstTemplate(e, "Cleared Fx", {0, 300, -7}, 110, 650, 2.2f, art::Sparkle(), true, 18, 44);
     main->scoreFxPrefab = MakeScoreTemplate(e, "Score Fx", 30, Color::White())->gameObject();
     main->scoreBigFxPrefab = MakeScoreTemplate(e, "Score Big Fx", 64, kGold)->gameObject();
 
