@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/main.h"
+#include "platform/core/log.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine.h"
 #include "platform/sdk/games_service.h"
@@ -21,6 +22,7 @@ struct Scene {
     Main* main = nullptr;
 
     explicit Scene(GameMode mode) {
+        log::SetEnabled(false);
         AudioOptions o;
         o.output = AudioOptions::Output::Silent;
         audio = CreateAudioService(o);

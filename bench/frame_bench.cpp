@@ -27,8 +27,10 @@ void BM_Frame_During20BlockPop(benchmark::State& state) {
         scene.main->StartCoroutine(scene.main->PopThisBlock(0, 0));
         state.ResumeTiming();
         // The pop itself, the fall, the praise and the flying numbers: about 3 s.
+        int before = scene.main->score + scene.main->_increaseScore;
         for (int i = 0; i < 180; ++i) scene.engine.Frame(1.0 / 60.0);
         frames += 180;
+        if (scene.main->score + scene.main->_increaseScore - before < 2000) state.SkipWithError("the group did not pop");
     }
     state.counters["frame_us"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -71,7 +71,7 @@ double ParseNumber(const std::string& s, double lo, double hi, const char* what)
 
 class Runner {
 public:
-    Runner(const ScenarioOptions& options, std::ostream& out) : options_(options), out_(out), sink_(out, engine_) {
+    Runner(const ScenarioOptions& options, std::ostream& out) : options_(options), sink_(out, engine_) {
         previousSink_ = trace::CurrentSink();
         trace::SetSink(&sink_);
         previousLog_ = log::IsEnabled();
@@ -371,7 +371,6 @@ private:
     }
 
     ScenarioOptions options_;
-    std::ostream& out_;
     Engine engine_;
     TraceToStream sink_;
     trace::Sink* previousSink_ = nullptr;

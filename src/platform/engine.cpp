@@ -83,6 +83,7 @@ GameObject* Engine::CreateTemplate(std::string name) {
 void Engine::RegisterBehaviour(Behaviour* b) {
     b->serial_ = nextSerial_++;
     behaviours_.push_back(b);
+    if (auto* ps = dynamic_cast<ParticleSystem*>(b)) particleSystems_.push_back(ps);
     GameObject* go = b->gameObject();
     if (batchDepth_ == 0 && go->activeInHierarchy()) {
         b->awoken_ = true;
@@ -206,6 +207,7 @@ void Engine::DestroyNow(GameObject* go) {
                 if (b->awoken_) b->OnDestroy();
                 b->token_.reset();
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::erase(particleSystems_, static_cast<ParticleSystem*>(dynamic_cast<ParticleSystem*>(b)));
             }
     for (GameObject* g : subtree) {
         g->destroyed_ = true;

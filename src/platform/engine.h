@@ -35,6 +35,7 @@
 namespace tf {
 
 class AudioService;
+class ParticleSystem;
 class Store;
 class GamesService;
 
@@ -190,6 +191,7 @@ private:
     std::vector<GameObject*> templates_;
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<Behaviour*> behaviours_;  // creation order; entries nulled when gone
+    std::vector<ParticleSystem*> particleSystems_;  // live ones, simulated in the tween step
     std::uint64_t nextSerial_ = 1;
     int batchDepth_ = 0;
     std::vector<GameObject*> awakeBatch_;

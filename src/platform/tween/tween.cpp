@@ -148,13 +148,11 @@ void Engine::AdvanceTweens() {
     std::erase_if(tweens_, [](const std::unique_ptr<TweenState>& s) { return s->killed; });
     for (auto& fn : completions) fn();
     // Particles move with the tweens, on scaled time.
-    for (GameObject* go : objects_) {
-        if (go->destroyed_ || !go->activeInHierarchy()) continue;
-        for (auto& c : go->components_)
-            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->alive()) {
-                ps->Simulate(clock_.deltaTime);
-                changed_ = true;
-            }
+    std::vector<ParticleSystem*> systems = particleSystems_;
+    for (ParticleSystem* ps : systems) {
+        if (!ps->alive() || !ps->gameObject()->activeInHierarchy()) continue;
+        ps->Simulate(clock_.deltaTime);
+        changed_ = true;
     }
 }
 
