@@ -55,10 +55,18 @@ void PopupManager::closeCurrentPopup() {
     log::Info("closeCurrentPopup 2");
     trace::Emit("popup-close", trace::Quote(current->name()));
     Ref<PopupManager> self(this);
-    DOScale(current, 0, durationCloseAnimation).SetUpdate(true).OnComplete([self] {
+    Ref<GameObject> closing(current);
+    DOScale(current, 0, durationCloseAnimation).SetUpdate(true).OnComplete([self, closing] {
         PopupManager* manager = self.get();
         if (!manager) return;
-        if (GameObject* shown = manager->currentPopup.get()) shown->SetActive(false);
+        GameObject* shown = manager->currentPopup.get();
+        if (shown && shown != closing.get()) {
+            // A swap finished first and showed another popup (the game-over popup
+            // after a game's end): that one stays, or the player would be stuck.
+            if (GameObject* old = closing.get()) old->SetActive(false);
+            return;
+        }
+        if (shown) shown->SetActive(false);
         manager->currentPopup = nullptr;
         if (manager->dimmingPop) manager->dimmingPop->SetActive(false);
         if (manager->hiddenButton) manager->hiddenButton->SetActive(false);
