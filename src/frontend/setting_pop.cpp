@@ -15,6 +15,12 @@ void SettingPop::Start() {
     };
     bgmCheckBox = find("BGM checkbox");
     sfxCheckBox = find("SFX checkbox");
+    // The popup is a fresh copy at every opening, so its controls are wired to this
+    // copy here rather than in the template.
+    if (bgmCheckBox) bgmCheckBox->onValueChanged = [this](bool) { OnBGMToggle(); };
+    if (sfxCheckBox) sfxCheckBox->onValueChanged = [this](bool) { OnSFXToggle(); };
+    for (Button* b : gameObject()->GetComponentsInChildren<Button>(true))
+        if (b->gameObject()->name() == "Close Button") b->onClick = [this] { OnCloseButton(); };
     float m = Audio().GetMusicVolume();
     float s = Audio().GetBusVolume("SFX");
     log::Info(std::string("BGM On : ") + log::Bool(m > 0));

@@ -4,6 +4,7 @@
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "game/services_access.h"
 #include "platform/core/log.h"
@@ -12,7 +13,10 @@
 
 namespace tf {
 
-TitleMain::TitleMain() { RegisterRoutine("FadeToGameScene", [this] { return FadeToGameScene(); }); }
+TitleMain::TitleMain() {
+    RegisterRoutine("FadeToGameScene", [this] { return FadeToGameScene(); });
+    RegisterMethod("doAutoLogin", [this] { doAutoLogin(); });
+}
 
 void TitleMain::Awake() {
     // A shipped game keeps its diagnostics to itself.
@@ -29,6 +33,38 @@ void TitleMain::Start() {
         soundToggle->onValueChanged = [this](bool on) { OnSoundToggle(on); };
     }
     SetGameMode(GameMode::Classic);
+    Invoke("doAutoLogin", 0.5f);
+}
+
+void TitleMain::doAutoLogin() {
+    log::Info("doAutoLogin");
+    GamesService& games = Games();
+    games.Activate();
+    Ref<TitleMain> self(this);
+    games.Authenticate([self](bool ok) {
+        if (TitleMain* title = self.get()) title->ProcessAuthentication(ok);
+    });
+}
+
+// A failed sign-in is neither shown nor retried until the next visit.
+void TitleMain::ProcessAuthentication(bool) {}
+
+void TitleMain::OnAchievementButton() {
+    log::Info("OnAchievementButton");
+    if (Games().IsAuthenticated()) Games().ShowAchievementsUI();
+}
+
+void TitleMain::OnRankingButton() {
+    log::Info("OnRankingButton");
+    if (Games().IsAuthenticated()) Games().ShowLeaderboardUI();
+}
+
+void TitleMain::OnSettingsButton() {
+    if (!settingsPopTemplate) return;
+    UIManager* ui = UIManager::instance();
+    if (!ui) return;
+    GameObject* pop = gameObject()->engine()->Instantiate(settingsPopTemplate, settingsPopTemplate->position(), popupParent);
+    ui->Popup(pop);
 }
 
 void TitleMain::Update() {

@@ -16,6 +16,8 @@ public:
     GameObject* continuePop = nullptr;  // child "Stage Lb"
     GameObject* gameQuitPop = nullptr;
     TextLabel* modeDescription = nullptr;
+    GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it
+    GameObject* popupParent = nullptr;
 
     TitleMain();
     void Awake() override;
@@ -30,6 +32,11 @@ public:
     void OnQuitCancelButton();
     void OnHiddenButton();
     void OnSoundToggle(bool isOn);
+    void OnSettingsButton();
+    void doAutoLogin();
+    void ProcessAuthentication(bool status);
+    void OnAchievementButton();
+    void OnRankingButton();
     bool isExistClassicData() const;
     void clearClassicData();
 

@@ -61,7 +61,13 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     GameObject* go = owned.get();
     owned_.push_back(std::move(owned));
     Register(go);
-    objects_.push_back(go);
+    // A child of a template is part of the template, outside the scene.
+    if (parent && parent->template_) {
+        go->template_ = true;
+        templates_.push_back(go);
+    } else {
+        objects_.push_back(go);
+    }
     if (parent) {
         go->parent_ = parent;
         parent->children_.push_back(go);

@@ -3,7 +3,9 @@
 // offer and the quit confirmation.
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
+#include "frontend/setting_pop.h"
 #include "frontend/title_main.h"
+#include "frontend/ui_manager.h"
 #include "scenes/game_scene.h"
 #include "scenes/scene_kit.h"
 
@@ -74,14 +76,46 @@ void BuildTitleScene(Engine& e) {
     Toggle* sound = MakeIconToggle(e, canvas, "Sound Toggle", {-250, -420, 0}, 84, Rgba(255, 255, 255, 40),
                                    art::Icon::SoundOff, art::Icon::SoundOn, {"UI", 4});
     title->soundToggle = sound;
-    struct Corner { const char* name; art::Icon icon; float x; };
-    const Corner corners[] = {{"Leaderboard Button", art::Icon::Leaderboard, -84},
-                              {"Achievements Button", art::Icon::Achievements, 84},
-                              {"Settings Button", art::Icon::Settings, 250}};
+    struct Corner { const char* name; art::Icon icon; float x; std::function<void()> onClick; };
+    const Corner corners[] = {{"Leaderboard Button", art::Icon::Leaderboard, -84, [title] { title->OnRankingButton(); }},
+                              {"Achievements Button", art::Icon::Achievements, 84, [title] { title->OnAchievementButton(); }},
+                              {"Settings Button", art::Icon::Settings, 250, [title] { title->OnSettingsButton(); }}};
     for (const Corner& c : corners) {
         art::Icon icon = c.icon;
-        MakeButton(e, canvas, c.name, {c.x, -420, 0}, {84, 84}, Rgba(255, 255, 255, 40), [] {}, {"UI", 4}, &icon);
+        MakeButton(e, canvas, c.name, {c.x, -420, 0}, {84, 84}, Rgba(255, 255, 255, 40), c.onClick, {"UI", 4}, &icon);
     }
+
+    // The settings popup: a template copied at every opening (dismissal destroys it).
+    GameObject* uiGo = MakeObject(e, nullptr, "UIManager", {0, 0, 0});
+    auto* ui = uiGo->AddComponent<UIManager>();
+    Image* settingsDim = MakeImage(e, canvas, "Settings Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
+    settingsDim->raycastTarget = true;
+    settingsDim->gameObject()->SetActive(false);
+    ui->popup_dimming = settingsDim->gameObject();
+    GameObject* settings = e.CreateTemplate("Settings Popup");
+    settings->SetPosition({0, 0, -20});
+    {
+        auto* panel = settings->AddComponent<Image>();
+        panel->SetSprite(art::RoundedRect(480, 460, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4));
+        panel->sortingLayer = "Popup";
+        panel->sortingOrder = 5;
+        panel->raycastTarget = true;
+        settings->AddComponent<SettingPop>();
+        Look inner{"Popup", 7};
+        MakeText(e, settings, "Title", "SETTINGS", {0, 170, 0}, 44, Color::White(), inner);
+        MakeText(e, settings, "Music Label", "Music", {-40, 70, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeText(e, settings, "Sound Label", "Sound effects", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
+        Toggle* bgm = MakeIconToggle(e, settings, "BGM checkbox", {-110, 70, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
+                                     art::Icon::Close, {"Popup", 8});
+        Toggle* sfx = MakeIconToggle(e, settings, "SFX checkbox", {-110, -30, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
+                                     art::Icon::Close, {"Popup", 8});
+        (void)bgm;
+        (void)sfx;
+        MakeButton(e, settings, "Close Button", {0, -150, 0}, {240, 90}, Rgba(250, 110, 90), [] {}, {"Popup", 8}, nullptr,
+                   "Close", 36);
+    }
+    title->settingsPopTemplate = settings;
+    title->popupParent = canvas;
 
     // Popups.
     GameObject* popupsGo = MakeObject(e, nullptr, "PopupManager", {0, 0, 0});
