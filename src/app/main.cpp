@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/auto_player.h"
 #include "app/game_setup.h"
 #include "app/scenario_runner.h"
 #include "game/main.h"
@@ -31,6 +32,7 @@ const char* kUsage =
     "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
     "  --data-dir DIR            where the save file and sound settings live\n"
     "  --silent                  no audio device\n"
+    "  --autoplay                the game plays itself (biggest group first)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
     "  --help, --version\n";
 
@@ -63,6 +65,7 @@ struct Args {
     int width = 540, height = 960;
     bool silent = false;
     bool draw = false;
+    bool autoplay = false;
 };
 
 int Fail(const std::string& message) {
@@ -90,6 +93,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             return false;
         } else if (arg == "--headless") {
             a.headless = true;
+        } else if (arg == "--autoplay") {
+            a.autoplay = true;
         } else if (arg == "--draw") {
             a.draw = true;
         } else if (arg == "--silent") {
@@ -221,6 +226,7 @@ int RunWithWindow(const Args& a) {
     tf::Main::gameMode = a.mode;
     int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);
     engine.LoadSceneNow(scene);
+    if (a.autoplay) tf::EnableAutoPlay(engine);
     if (screenshot) {
         long frames = std::lround(a.after * 60);
         for (long i = 0; i < frames; ++i) {

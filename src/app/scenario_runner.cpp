@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/auto_player.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
@@ -272,6 +273,14 @@ private:
             EnsureScene();
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
+        } else if (c == "autoplay") {
+            need(1);
+            long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));
+            EnsureScene();
+            if (!autoPlayer_) autoPlayer_ = EnableAutoPlay(engine_);
+            autoPlayer_->enabled = true;
+            Frames(frames);
+            autoPlayer_->enabled = false;
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
@@ -378,6 +387,7 @@ private:
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<GamesService> games_;
+    AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
 };
 
 }  // namespace
