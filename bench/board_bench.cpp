@@ -2,7 +2,7 @@
 // test on a checkerboard (100 groups of one).
 #include <benchmark/benchmark.h>
 
-#include "bench_fixture.h"
+#include "bench_scene.h"
 
 namespace tf::bench {
 namespace {

@@ -2,7 +2,7 @@
 // effects (bursts, flying numbers, praise, falling, refill), and while idle.
 #include <benchmark/benchmark.h>
 
-#include "bench_fixture.h"
+#include "bench_scene.h"
 
 namespace tf::bench {
 namespace {

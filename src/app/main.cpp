@@ -11,6 +11,7 @@
 
 #include "app/auto_player.h"
 #include "app/game_setup.h"
+#include "app/stream_trace.h"
 #include "app/scenario_runner.h"
 #include "game/main.h"
 #include "platform/backend/sdl/sdl_platform.h"
@@ -36,23 +37,6 @@ const char* kUsage =
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
     "  --help, --version\n";
 
-// Trace lines of a window run, in the scenario runner's format, flushed as they come.
-class FileTrace : public tf::trace::Sink {
-public:
-    FileTrace(std::ofstream& out, tf::Engine& engine) : out_(out), engine_(engine) {}
-    void Record(std::string_view kind, std::string_view detail) override {
-        char prefix[64];
-        std::snprintf(prefix, sizeof prefix, "%llu %.4f ", static_cast<unsigned long long>(engine_.frameCount()),
-                      engine_.clock().time);
-        out_ << prefix << kind;
-        if (!detail.empty()) out_ << ' ' << detail;
-        out_ << std::endl;
-    }
-
-private:
-    std::ofstream& out_;
-    tf::Engine& engine_;
-};
 
 struct Args {
     bool headless = false;
@@ -200,7 +184,7 @@ int RunWithWindow(const Args& a) {
         return 1;
     }
     std::ofstream traceFile;
-    std::unique_ptr<FileTrace> tracer;
+    std::unique_ptr<tf::StreamTraceSink> tracer;
     if (!a.trace.empty()) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
@@ -213,7 +197,7 @@ int RunWithWindow(const Args& a) {
         ~SinkReset() { tf::trace::SetSink(nullptr); }
     } sinkReset;
     if (traceFile.is_open()) {
-        tracer = std::make_unique<FileTrace>(traceFile, engine);
+        tracer = std::make_unique<tf::StreamTraceSink>(traceFile, engine, true);
         tf::trace::SetSink(tracer.get());
     }
     engine.SetRenderer(platform->renderer());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/stream_trace.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
@@ -24,22 +25,6 @@
 namespace tf {
 namespace {
 
-class TraceToStream : public trace::Sink {
-public:
-    TraceToStream(std::ostream& out, Engine& engine) : out_(out), engine_(engine) {}
-    void Record(std::string_view kind, std::string_view detail) override {
-        char prefix[64];
-        std::snprintf(prefix, sizeof prefix, "%llu %.4f ", static_cast<unsigned long long>(engine_.frameCount()),
-                      engine_.clock().time);
-        out_ << prefix << kind;
-        if (!detail.empty()) out_ << ' ' << detail;
-        out_ << '\n';
-    }
-
-private:
-    std::ostream& out_;
-    Engine& engine_;
-};
 
 struct BadLine {
     std::string message;
@@ -381,7 +366,7 @@ private:
 
     ScenarioOptions options_;
     Engine engine_;
-    TraceToStream sink_;
+    StreamTraceSink sink_;
     trace::Sink* previousSink_ = nullptr;
     bool previousLog_ = true;
     std::unique_ptr<AudioService> audio_;

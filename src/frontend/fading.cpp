@@ -27,4 +27,15 @@ float Fading::BeginFade(int direction) {
 
 void Fading::OnSceneLoaded(int) { fadeDir = -1; }
 
+Routine FadeOutAndLoad(GameObject* owner, int sceneIndex) {
+    Fading* fading = owner->GetComponent<Fading>();
+    float wait = 0.8f;
+    if (fading) {
+        fading->fadeDir = 1;
+        wait = fading->fadeSpeed;
+    }
+    co_await WaitForSeconds{wait};
+    owner->engine()->LoadScene(sceneIndex);
+}
+
 }  // namespace tf

@@ -20,4 +20,9 @@ public:
     void OnSceneLoaded(int sceneIndex) override;
 };
 
+// Leaving a scene: the Fading on `owner` starts covering the screen, and after its
+// fadeSpeed seconds (0.8 s by default, so the screen is 0.64 covered) the scene
+// `sceneIndex` replaces this one.
+Routine FadeOutAndLoad(GameObject* owner, int sceneIndex);
+
 }  // namespace tf

@@ -135,15 +135,6 @@ void TitleMain::StartGame(bool continueRun) {
     StartCoroutine("FadeToGameScene");
 }
 
-Routine TitleMain::FadeToGameScene() {
-    Fading* fading = gameObject()->GetComponent<Fading>();
-    float wait = 0.8f;
-    if (fading) {
-        fading->fadeDir = 1;
-        wait = fading->fadeSpeed;
-    }
-    co_await WaitForSeconds{wait};
-    gameObject()->engine()->LoadScene(1);
-}
+Routine TitleMain::FadeToGameScene() { return FadeOutAndLoad(gameObject(), 1); }
 
 }  // namespace tf

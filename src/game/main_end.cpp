@@ -143,15 +143,6 @@ void Main::GotoMainMenu() {
 
 void Main::LoadMainMenu() { StartCoroutine("FadeToMainScene"); }
 
-Routine Main::FadeToMainScene() {
-    Fading* fading = gameObject()->GetComponent<Fading>();
-    float wait = 0.8f;
-    if (fading) {
-        fading->fadeDir = 1;
-        wait = fading->fadeSpeed;
-    }
-    co_await WaitForSeconds{wait};
-    gameObject()->engine()->LoadScene(0);
-}
+Routine Main::FadeToMainScene() { return FadeOutAndLoad(gameObject(), 0); }
 
 }  // namespace tf

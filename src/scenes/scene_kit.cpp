@@ -1,6 +1,8 @@
 // Scene-building helpers.
 #include "scenes/scene_kit.h"
 
+#include "frontend/popup_manager.h"
+
 namespace tf::scenes {
 
 GameObject* MakeObject(Engine& e, GameObject* parent, const std::string& name, Vec3 local) {
@@ -76,6 +78,23 @@ Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, V
     toggle->offGraphic = off->gameObject();
     toggle->SetIsOnWithoutNotify(false);
     return toggle;
+}
+
+void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden) {
+    GameObject* popupsGo = MakeObject(e, nullptr, "PopupManager", {0, 0, 0});
+    auto* popups = popupsGo->AddComponent<PopupManager>();
+    Image* dim = MakeImage(e, canvas, "Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
+    dim->gameObject()->SetActive(false);
+    // Invisible, but above everything behind the popup, so a tap beside the popup
+    // reaches nothing else.
+    Image* face = MakeImage(e, canvas, "Hidden Button", art::Solid({0, 0, 0, 0}, 800, 1400), {0, 0, -16}, {"Popup", 1});
+    GameObject* hidden = face->gameObject();
+    auto* button = hidden->AddComponent<Button>();
+    button->hitSize = {800, 1400};
+    button->onClick = std::move(onHidden);
+    hidden->SetActive(false);
+    popups->dimmingPop = dim->gameObject();
+    popups->hiddenButton = hidden;
 }
 
 }  // namespace tf::scenes

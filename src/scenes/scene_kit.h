@@ -29,6 +29,10 @@ Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 
 Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Color face,
                        art::Icon onIcon, art::Icon offIcon, Look look);
 
+// The scene's PopupManager with its dimming layer and the invisible full-screen
+// button behind popups, which calls onHidden.
+void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden);
+
 inline Color Rgba(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 
 }  // namespace tf::scenes

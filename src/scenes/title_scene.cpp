@@ -118,20 +118,7 @@ void BuildTitleScene(Engine& e) {
     title->popupParent = canvas;
 
     // Popups.
-    GameObject* popupsGo = MakeObject(e, nullptr, "PopupManager", {0, 0, 0});
-    auto* popups = popupsGo->AddComponent<PopupManager>();
-    Image* dim = MakeImage(e, canvas, "Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
-    dim->gameObject()->SetActive(false);
-    // Invisible, but above everything behind the popup, so a tap beside the popup
-    // reaches nothing else.
-    Image* hiddenFace = MakeImage(e, canvas, "Hidden Button", art::Solid({0, 0, 0, 0}, 800, 1400), {0, 0, -16}, {"Popup", 1});
-    GameObject* hidden = hiddenFace->gameObject();
-    auto* hiddenButton = hidden->AddComponent<Button>();
-    hiddenButton->hitSize = {800, 1400};
-    hiddenButton->onClick = [title] { title->OnHiddenButton(); };
-    hidden->SetActive(false);
-    popups->dimmingPop = dim->gameObject();
-    popups->hiddenButton = hidden;
+    MakePopupPresenter(e, canvas, [title] { title->OnHiddenButton(); });
 
     auto popup = [&](const char* name, const char* heading) {
         Image* panel = MakeImage(e, canvas, name, art::RoundedRect(480, 420, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4),

@@ -10,35 +10,11 @@
 #include "platform/core/trace.h"
 #include "platform/store/store.h"
 #include "scenario_harness.h"
+#include "trace_recorder.h"
 
 namespace tf::test {
 namespace {
 
-struct Recorder : trace::Sink {
-    struct Event {
-        long frame;
-        std::string kind, detail;
-    };
-    Engine& engine;
-    trace::Sink* previous;
-    std::vector<Event> events;
-    explicit Recorder(Engine& e) : engine(e), previous(trace::CurrentSink()) { trace::SetSink(this); }
-    ~Recorder() override { trace::SetSink(previous); }
-    void Record(std::string_view kind, std::string_view detail) override {
-        events.push_back({static_cast<long>(engine.frameCount()), std::string(kind), std::string(detail)});
-    }
-    std::vector<Event> All(const std::string& kind, const std::string& contains = "") const {
-        std::vector<Event> out;
-        for (auto& e : events)
-            if (e.kind == kind && e.detail.find(contains) != std::string::npos) out.push_back(e);
-        return out;
-    }
-    std::size_t Count(const std::string& kind, const std::string& contains = "") const { return All(kind, contains).size(); }
-    long First(const std::string& kind, const std::string& contains = "") const {
-        auto all = All(kind, contains);
-        return all.empty() ? -1 : all.front().frame;
-    }
-};
 
 // What the board pays for 0, 1, ... 10 blocks left; the label counts down through the same values.
 const int kBonus[] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380, 0};

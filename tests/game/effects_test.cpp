@@ -7,31 +7,12 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "trace_recorder.h"
 #include "platform/core/trace.h"
 
 namespace tf::test {
 namespace {
 
-struct Recorder : trace::Sink {
-    struct Event {
-        long frame;
-        std::string kind, detail;
-    };
-    Engine& engine;
-    trace::Sink* previous;
-    std::vector<Event> events;
-    explicit Recorder(Engine& e) : engine(e), previous(trace::CurrentSink()) { trace::SetSink(this); }
-    ~Recorder() override { trace::SetSink(previous); }
-    void Record(std::string_view kind, std::string_view detail) override {
-        events.push_back({static_cast<long>(engine.frameCount()), std::string(kind), std::string(detail)});
-    }
-    std::size_t Count(const std::string& kind, const std::string& contains = "") const {
-        std::size_t n = 0;
-        for (auto& e : events)
-            if (e.kind == kind && e.detail.find(contains) != std::string::npos) ++n;
-        return n;
-    }
-};
 
 // A fixture whose own lay-in has finished, with an empty board.
 struct Quiet : GameFixture {

@@ -15,20 +15,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// The harness checkerboard (no group anywhere, no yellow) with its top `rows` rows
-// and the first `extra` cells of the row below made yellow: one group that a
-// single pop removes without anything falling, which ends a Classic or OneStage board.
-std::string TopYellow(int rows, int extra = 0) {
-    std::istringstream in(Checkerboard());
-    std::string out, row;
-    for (int r = 0; std::getline(in, row); ++r) {
-        if (r < rows) row = std::string(10, '4');
-        if (r == rows)
-            for (int c = 0; c < extra; ++c) row[static_cast<std::size_t>(c)] = '4';
-        out += row + "\n";
-    }
-    return out;
-}
 
 // TopYellow(1) plus a yellow pair in the bottom-left corner: the board goes on
 // after the top row is popped.

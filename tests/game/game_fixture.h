@@ -25,6 +25,8 @@ struct GameFixture {
         o.output = AudioOptions::Output::Silent;
         audio = CreateAudioService(o);
         engine.services = {audio.get(), store.get(), games.get()};
+        AudioService* a = audio.get();
+        engine.onFrameEnd = [a] { a->Update(); };
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
         scenes::RegisterScenes(engine);

@@ -10,30 +10,11 @@
 #include "game_fixture.h"
 #include "platform/core/trace.h"
 #include "scenario_harness.h"
+#include "trace_recorder.h"
 
 namespace tf::test {
 namespace {
 
-struct Recorder : trace::Sink {
-    struct Event {
-        long frame;
-        std::string kind, detail;
-    };
-    Engine& engine;
-    trace::Sink* previous;
-    std::vector<Event> events;
-    explicit Recorder(Engine& e) : engine(e), previous(trace::CurrentSink()) { trace::SetSink(this); }
-    ~Recorder() override { trace::SetSink(previous); }
-    void Record(std::string_view kind, std::string_view detail) override {
-        events.push_back({static_cast<long>(engine.frameCount()), std::string(kind), std::string(detail)});
-    }
-    std::vector<Event> All(const std::string& kind, const std::string& contains = "") const {
-        std::vector<Event> out;
-        for (auto& e : events)
-            if (e.kind == kind && e.detail.find(contains) != std::string::npos) out.push_back(e);
-        return out;
-    }
-};
 
 std::string Pitch(const std::string& soundDetail) {
     auto at = soundDetail.find("pitch=");

@@ -10,6 +10,7 @@
 #include "game_fixture.h"
 #include "platform/core/trace.h"
 #include "scenario_harness.h"
+#include "trace_recorder.h"
 
 namespace tf::test {
 namespace {
@@ -37,27 +38,6 @@ char Cell(const std::vector<std::string>& board, int x, int y) {
     return board.at(static_cast<std::size_t>(9 - y)).at(static_cast<std::size_t>(x));
 }
 
-// Collects the trace lines of a fixture's engine.
-struct Recorder : trace::Sink {
-    struct Event {
-        long frame;
-        std::string kind, detail;
-    };
-    Engine& engine;
-    trace::Sink* previous;
-    std::vector<Event> events;
-    explicit Recorder(Engine& e) : engine(e), previous(trace::CurrentSink()) { trace::SetSink(this); }
-    ~Recorder() override { trace::SetSink(previous); }
-    void Record(std::string_view kind, std::string_view detail) override {
-        events.push_back({static_cast<long>(engine.frameCount()), std::string(kind), std::string(detail)});
-    }
-    std::size_t Count(const std::string& kind, const std::string& contains = "") const {
-        std::size_t n = 0;
-        for (auto& e : events)
-            if (e.kind == kind && e.detail.find(contains) != std::string::npos) ++n;
-        return n;
-    }
-};
 
 TEST(Select, ALoneBlockIsSelectedButASecondTapPopsNothing) {
     Trace t = RunTrace(OneStage(Checkerboard()) + "tap 4 4\ndump board\ntap 4 4\nwait 1\ndump board\ndump state\n");

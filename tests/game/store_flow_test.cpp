@@ -13,19 +13,6 @@
 namespace tf::test {
 namespace {
 
-// The harness checkerboard (no group, no yellow) with its top `rows` rows and the
-// first `extra` cells of the next row yellow: one group, and one pop ends the board.
-std::string TopYellow(int rows, int extra = 0) {
-    std::istringstream in(Checkerboard());
-    std::string out, row;
-    for (int r = 0; std::getline(in, row); ++r) {
-        if (r < rows) row = std::string(10, '4');
-        if (r == rows)
-            for (int c = 0; c < extra; ++c) row[static_cast<std::size_t>(c)] = '4';
-        out += row + "\n";
-    }
-    return out;
-}
 
 // One yellow group of 95 blocks (45125 points); the five blocks left close up into
 // 0 1 0 1 0 on the bottom row and pay a bonus of 1500.
