@@ -26,6 +26,7 @@ void InstallGame(Engine& engine, GameServices& services) {
     engine.services = {services.audio.get(), services.store.get(), services.games.get()};
     AudioService* audio = services.audio.get();
     engine.onFrameEnd = [audio] { audio->Update(); };
+    engine.onSceneUnload = [audio] { audio->StopLoops(); };
     scenes::RegisterScenes(engine);
 }
 

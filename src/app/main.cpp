@@ -229,6 +229,8 @@ int RunWithWindow(const Args& a) {
         return 0;
     }
     int code = tf::sdl::RunWindowLoop(engine, *platform);
+    // Whatever the game wrote since its last save is kept when the window closes.
+    services.store->Save();
     tf::trace::SetSink(nullptr);
     return code;
 }

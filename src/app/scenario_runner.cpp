@@ -74,6 +74,7 @@ public:
         engine_.services = {audio_.get(), store_.get(), games_.get()};
         AudioService* audio = audio_.get();
         engine_.onFrameEnd = [audio] { audio->Update(); };
+        engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
         engine_.SetRenderer(options.renderer);

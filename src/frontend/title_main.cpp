@@ -99,7 +99,6 @@ void TitleMain::clearClassicData() {
 }
 
 void TitleMain::OnPlayButton() {
-    Audio().Play("gamestart", 1, 1);
     if (gameMode == GameMode::Classic && isExistClassicData()) {
         if (GameObject* label = continuePop->Find("Stage Lb"))
             label->GetComponent<TextLabel>()->SetText(std::to_string(Prefs().GetInt(Main::Pref_Key_Classic_LastStage)));
@@ -132,6 +131,7 @@ void TitleMain::StartGame(bool continueRun) {
     Main::gameMode = gameMode;
     Main::continueMode = continueRun;
     if (IsRunning("FadeToGameScene")) return;
+    Audio().Play("gamestart", 1, 1);
     StartCoroutine("FadeToGameScene");
 }
 

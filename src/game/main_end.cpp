@@ -23,8 +23,9 @@ constexpr float kBannerMoveTime = 1.2f;
 
 Routine Main::ClassicGameFinished() {
     _gameOver = true;
-    // The run is over: there is nothing left to continue.
+    // The run is over: there is nothing left to continue, also after a quit.
     clearClassicData();
+    Prefs().Save();
     co_await WaitForSeconds{1.0f};
     TF_RESULT_STEP();
 }
@@ -110,6 +111,7 @@ void Main::StopGameLeftovers() {
     CancelInvoke();
     popsRunning_ = 0;
     userInputEnabled = true;
+    timedGameStarted = false;  // the clock must not tick (or end a game) while the screen fades
     _increaseScore = 0;
     _onProcessing = false;
     if (tickSoundResult != 0) Audio().Stop(tickSoundResult);

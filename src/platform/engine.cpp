@@ -265,6 +265,7 @@ void Engine::DoSceneLoad(int index) {
         log::Warn("no scene with index " + std::to_string(index));
         return;
     }
+    if (activeScene_ >= 0 && onSceneUnload) onSceneUnload();
     std::vector<GameObject*> roots;
     for (GameObject* go : objects_)
         if (!go->destroyed_ && !go->parent_ && !go->persistent_) roots.push_back(go);

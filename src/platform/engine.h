@@ -1,8 +1,8 @@
 // The engine: objects, behaviours, routines, delayed calls, tweens, scenes, and
 // the frame loop. One frame, in this order:
-//   1. queued platform events become this frame's input; app pause/resume calls;
-//      clicks on buttons and toggles under a released touch are dispatched
-//   2. clock: deltaTime = frame time x timeScale; unscaledDeltaTime
+//   1. queued platform events become this frame's input; app pause/resume calls
+//   2. clock: deltaTime = frame time x timeScale; unscaledDeltaTime; then clicks
+//      on buttons and toggles under a touch released this frame are dispatched
 //   3. Start of behaviours created since the last frame
 //   4. Update of every active behaviour, in creation order
 //   5. routines waiting for the next frame or for seconds that have elapsed
@@ -132,6 +132,8 @@ public:
 
     // Runs at the very end of every frame (the audio service reclaims its sources there).
     std::function<void()> onFrameEnd;
+    // Runs when a scene is about to replace the current one (its music stops there).
+    std::function<void()> onSceneUnload;
 
 private:
     friend class GameObject;

@@ -29,6 +29,7 @@ void AdManager::ShowFullBanner(float delay) {
     Invoke("_showFullBanner", delay);
 }
 
-void AdManager::_showFullBanner() { trace::Emit("sdk", "ads.ShowInterstitial"); }
+// No advert network yet, so no interstitial is ever held.
+void AdManager::_showFullBanner() { log::Info("Interstitial ad is not ready yet."); }
 
 }  // namespace tf

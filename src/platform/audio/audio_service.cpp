@@ -132,6 +132,14 @@ public:
         voices_.erase(it);
     }
 
+    void StopLoops() override {
+        std::vector<SoundHandle> loops;
+        for (auto& [handle, voice] : voices_)
+            if (voice.loop) loops.push_back(handle);
+        std::sort(loops.begin(), loops.end());
+        for (SoundHandle h : loops) Stop(h);
+    }
+
     bool IsPlaying(SoundHandle handle) const override {
         auto it = voices_.find(handle);
         return it != voices_.end() && Playing(it->second);

@@ -28,6 +28,8 @@ public:
     virtual ~AudioService() = default;
     virtual SoundHandle Play(std::string_view name, float volume = 1.f, float pitch = 1.f) = 0;
     virtual void Stop(SoundHandle handle) = 0;  // stopping 0 or a finished handle is harmless
+    // Stops every looping sound (music, ticking): what a scene played dies with it.
+    virtual void StopLoops() = 0;
     virtual bool IsPlaying(SoundHandle handle) const = 0;
     virtual void SetBusVolume(std::string_view bus, float volume) = 0;  // applies at once to sounds already playing
     virtual float GetBusVolume(std::string_view bus) const = 0;         // unknown bus: 0 and a warning once
