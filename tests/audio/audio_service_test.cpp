@@ -107,6 +107,22 @@ TEST(AudioLoopback, LoopKeepsPlayingUntilStopped) {
     EXPECT_LT(Peak(audio->RenderForTest(kRate)), kSilence);
 }
 
+TEST(AudioLoopback, StopLoopsSilencesMusicAndTickingButLetsOneShotsFinish) {
+    TF_REQUIRE_LOOPBACK();
+    auto audio = MakeLoopback();
+    const SoundHandle music = audio->Play("casual menu loop");
+    const SoundHandle tick = audio->Play("tick_tock");
+    const SoundHandle fanfare = audio->Play("fanfare win");
+    audio->RenderForTest(kRate / 10);
+    audio->StopLoops();
+    EXPECT_FALSE(audio->IsPlaying(music));
+    EXPECT_FALSE(audio->IsPlaying(tick));
+    EXPECT_TRUE(audio->IsPlaying(fanfare));
+    EXPECT_GT(Peak(audio->RenderForTest(kRate / 4)), 0.05f) << "the fanfare is still heard";
+    audio->Stop(fanfare);
+    EXPECT_LT(Peak(audio->RenderForTest(kRate / 4)), kSilence) << "nothing of the loops is left";
+}
+
 struct BusCase {
     const char* what;
     const char* bus;      // bus set to 0, or nullptr to zero the music volume instead
