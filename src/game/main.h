@@ -222,6 +222,7 @@ public:
 private:
     void StartMode();
     void StopGameLeftovers();
+    Routine EndWithBanner(Sprite text, float delayFirst);
     static AudioService& Audio();
     std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);

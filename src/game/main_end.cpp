@@ -38,24 +38,21 @@ Routine Main::OneStageGameFinished() {
 
 Routine Main::MoveGameFinished() {
     _gameOver = true;
-    co_await WaitForSeconds{1.0f};
-    GameObject* banner = resultImageGo->gameObject();
-    const Vec3 orgPos = banner->position();
-    resultImageGo->SetSprite(nomoremoveTextSprite);
-    const float moveTime = kBannerMoveTime;
-    DOMove(banner, {0, 380, 0}, moveTime).SetEase(Ease::OutBack);
-    Audio().Play("casual lose", 1, 1);
-    co_await WaitForSeconds{moveTime + 1};
-    DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
-    co_await WaitForSeconds{moveTime + 0.5f};
-    TF_RESULT_STEP();
+    return EndWithBanner(nomoremoveTextSprite, 1.0f);
 }
 
 Routine Main::TimedGameFinished() {
     _gameOver = true;
+    return EndWithBanner(timeoverTextSprite, 0.0f);
+}
+
+// Move and Timed: the banner flies in to y 380 with "casual lose", rests, flies back
+// to where it rests, then the result step.
+Routine Main::EndWithBanner(Sprite text, float delayFirst) {
+    if (delayFirst > 0) co_await WaitForSeconds{delayFirst};
     GameObject* banner = resultImageGo->gameObject();
     const Vec3 orgPos = banner->position();
-    resultImageGo->SetSprite(timeoverTextSprite);
+    resultImageGo->SetSprite(text);
     const float moveTime = kBannerMoveTime;
     DOMove(banner, {0, 380, 0}, moveTime).SetEase(Ease::OutBack);
     Audio().Play("casual lose", 1, 1);

@@ -18,13 +18,6 @@ namespace tf::test {
 namespace {
 
 
-std::vector<std::string> CheckerRows() {
-    std::vector<std::string> rows;
-    std::istringstream in(Checkerboard());
-    std::string r;
-    while (std::getline(in, r)) rows.push_back(r);
-    return rows;
-}
 
 TEST(Counter, CountsAFifthOfWhatIsPendingEachFrame) {
     struct Case { int pending; std::vector<int> steps; } cases[] = {

@@ -25,14 +25,6 @@ std::string Quoted2(const std::string& textDetail) {  // the second quoted word 
     return textDetail.substr(a + 1, textDetail.find('"', a + 1) - a - 1);
 }
 
-// A board with no two touching blocks of one colour, rows top first.
-std::vector<std::string> CheckerRows() {
-    std::vector<std::string> rows;
-    std::istringstream in(Checkerboard());
-    std::string r;
-    while (std::getline(in, r)) rows.push_back(r);
-    return rows;
-}
 std::vector<std::string> With(std::vector<std::string> rows, std::initializer_list<std::tuple<int, int, char>> cells) {
     for (auto [x, y, c] : cells) rows[static_cast<std::size_t>(9 - y)][static_cast<std::size_t>(x)] = c;
     return rows;

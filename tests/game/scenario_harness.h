@@ -97,6 +97,15 @@ inline std::string Checkerboard() {
     return rows;
 }
 
+// The checkerboard as rows, top first.
+inline std::vector<std::string> CheckerRows() {
+    std::vector<std::string> rows;
+    std::istringstream in(Checkerboard());
+    std::string r;
+    while (std::getline(in, r)) rows.push_back(r);
+    return rows;
+}
+
 // The checkerboard (no group anywhere, no yellow) with its top `rows` rows and the
 // first `extra` cells of the row below made yellow: one group that a single pop
 // removes without anything falling, which ends a Classic or OneStage board.
