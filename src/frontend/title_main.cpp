@@ -79,6 +79,12 @@ void TitleMain::Update() {
 
 void TitleMain::SetGameMode(GameMode mode) {
     gameMode = mode;
+    for (int i = 0; i < 4; ++i)
+        if (Image* b = modeButtons[i]) {
+            bool chosen = static_cast<int>(mode) == i + 1;
+            b->SetAlpha(chosen ? 1.0f : 0.45f);
+            b->gameObject()->SetLocalScale(Vec3::one() * (chosen ? 1.06f : 1.0f));
+        }
     if (!modeDescription) return;
     switch (mode) {
         case GameMode::Classic: modeDescription->SetText("Reach the target score stage after stage"); break;

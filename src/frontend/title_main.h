@@ -16,6 +16,7 @@ public:
     GameObject* continuePop = nullptr;  // child "Stage Lb"
     GameObject* gameQuitPop = nullptr;
     TextLabel* modeDescription = nullptr;
+    Image* modeButtons[4] = {};  // Classic, Timed, Move, OneStage; the chosen one shows full colour
     GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it
     GameObject* popupParent = nullptr;
 

@@ -64,8 +64,9 @@ void BuildTitleScene(Engine& e) {
         GameMode mode = modes[i].mode;
         float x = (i % 2 == 0) ? -140.0f : 140.0f;
         float y = (i < 2) ? 120.0f : 0.0f;
-        MakeButton(e, canvas, modes[i].name, {x, y, 0}, {260, 100}, modes[i].face, [title, mode] { title->SetGameMode(mode); },
-                   {"UI", 4}, &icon, modes[i].caption, 34);
+        Button* b = MakeButton(e, canvas, modes[i].name, {x, y, 0}, {260, 100}, modes[i].face,
+                               [title, mode] { title->SetGameMode(mode); }, {"UI", 4}, &icon, modes[i].caption, 34);
+        title->modeButtons[i] = b->gameObject()->GetComponent<Image>();
     }
     title->modeDescription = MakeText(e, canvas, "Mode Description", "", {0, -82, 0}, 26, Color::White());
 
