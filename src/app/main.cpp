@@ -172,7 +172,14 @@ int RunHeadless(const Args& a) {
 
 int RunWithWindow(const Args& a) {
     bool screenshot = !a.screenshot.empty();
-    if (screenshot && !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    if (screenshot && !display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!screenshot && !display) {
+        std::fprintf(stderr,
+                     "tilefall: no display to open a window on (DISPLAY is not set).\n"
+                     "tilefall: run it in a desktop session, under xvfb-run -a, or try --screenshot or --headless\n");
+        return 1;
+    }
     tf::sdl::WindowOptions wo;
     wo.width = a.width;
     wo.height = a.height;

@@ -15,6 +15,11 @@ options)
   set -e
   [ "$code" -eq 2 ] || fail "an unknown option exits $code, not 2"
   grep -q "unknown option" "$work/err" || fail "no message for an unknown option"
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --data-dir "$work/d" >/dev/null 2>"$work/err"; code=$?
+  set -e
+  [ "$code" -eq 1 ] || fail "with no display the game exits $code, not 1"
+  grep -q "no display" "$work/err" || fail "no message about the missing display"
   ;;
 scenario)
   "$game" --headless --scenario "$here/one_stage_pop.txt" > "$work/trace"
