@@ -44,11 +44,6 @@ void Engine::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
-void Engine::OpenURL(std::string url) {
-    trace::Emit("open-url", trace::Quote(url));
-    lastOpenedUrl = std::move(url);
-}
-
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(GameObject* go) {
@@ -621,12 +616,7 @@ void Engine::Draw() {
         overlayChanged = !(a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.screen.w == b.screen.w &&
                            a.screen.h == b.screen.h && a.sprite == b.sprite && a.color == b.color && a.depth == b.depth);
     }
-    lastFrameDrawn_ = false;
-    if ((changed_ || overlayChanged) && renderer_) {
-        renderer_->Render(BuildDrawList());
-        lastFrameDrawn_ = true;
-    }
-    if (changed_ || overlayChanged) lastFrameDrawn_ = true;
+    if ((changed_ || overlayChanged) && renderer_) renderer_->Render(BuildDrawList());
     changed_ = false;
     lastOverlay_ = overlay_;
 }

@@ -107,8 +107,6 @@ public:
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
     void MarkChanged() { changed_ = true; }
-    bool pictureChanged() const { return changed_; }
-    bool lastFrameDrawn() const { return lastFrameDrawn_; }
     DrawList BuildDrawList();
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
@@ -118,8 +116,6 @@ public:
     // ---- services
     Services services;
     bool quitRequested = false;
-    std::string lastOpenedUrl;
-    void OpenURL(std::string url);
 
     // ---- routines and calls (used through Behaviour)
     void StartRoutine(Behaviour* owner, Routine routine, std::string name);
@@ -214,7 +210,6 @@ private:
 
     Renderer* renderer_ = nullptr;
     bool changed_ = true;
-    bool lastFrameDrawn_ = false;
     std::vector<OverlayItem> overlay_, lastOverlay_;
     Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
