@@ -66,7 +66,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "${win:-}" ] || { kill $pid; echo "no window"; exit 1; }
-sleep 2.5                               # the board has landed
+# Wait for the board (a slow, sanitized build may take a while to start), then for it to land.
+for _ in $(seq 300); do grep -q 'laid 100 blocks' "$work/trace" 2>/dev/null && break; sleep 0.1; done
+sleep 1.5
 # Two clicks on the lower-left cell: select, then pop (if it has a same-coloured neighbour).
 xdotool mousemove --window "$win" 30 735 click 1
 sleep 0.3
