@@ -96,29 +96,24 @@ Routine Main::calculateBonusScore() {
             // A bonus still being counted in may lift the score over the target:
             // decide the stage only once every pending point has been counted.
             while (_increaseScore > 0) co_await NextFrame{};
-            if (stageCleared) {
-                CheckAchievement(0, score - stage_start_score);
-                const Vec3 orgPos = banner->position();
-                resultImageGo->SetSprite(clearTextSprite);
-                DOMove(banner, {0, 200, 0}, moveTime).SetEase(Ease::OutBack);
-                Audio().Play("fanfare win", 1, 1);
-                co_await WaitForSeconds{moveTime + 1};
-                DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
-                co_await WaitForSeconds{moveTime};
-                removeStageClearIcon();
-                co_await WaitForSeconds{0.5f};
-                showFullBannerFrequently();
-                goToNextStage();
-            } else {
-                const Vec3 orgPos = banner->position();
-                resultImageGo->SetSprite(failedTextSprite);
-                DOMove(banner, {0, 200, 0}, moveTime).SetEase(Ease::OutBack);
-                Audio().Play("casual lose", 1, 1);
-                co_await WaitForSeconds{moveTime + 1};
-                DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
+            const bool cleared = stageCleared;
+            if (cleared) CheckAchievement(0, score - stage_start_score);
+            const Vec3 orgPos = banner->position();
+            resultImageGo->SetSprite(cleared ? clearTextSprite : failedTextSprite);
+            DOMove(banner, {0, 200, 0}, moveTime).SetEase(Ease::OutBack);
+            Audio().Play(cleared ? "fanfare win" : "casual lose", 1, 1);
+            co_await WaitForSeconds{moveTime + 1};
+            DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
+            if (!cleared) {
                 co_await WaitForSeconds{moveTime + 0.5f};
                 StartCoroutine("ClassicGameFinished");
+                break;
             }
+            co_await WaitForSeconds{moveTime};
+            removeStageClearIcon();
+            co_await WaitForSeconds{0.5f};
+            showFullBannerFrequently();
+            goToNextStage();
             break;
         }
         default: break;
