@@ -15,7 +15,7 @@ void Fading::OnGUI() {
     c.a = alpha;
     GUI::color() = c;
     GUI::depth() = drawDepth;
-    Engine& e = Engine::Current();
+    Engine& e = *gameObject()->engine();
     if (alpha > 0)
         GUI::DrawTexture({0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())}, fadeOutTexture);
 }

@@ -9,10 +9,15 @@
 
 namespace tf {
 namespace {
-Engine* g_current = nullptr;
+// Live engines in creation order; the last is the current one. An engine leaves
+// from wherever it stands, so engines may die in any order.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
 }
+}  // namespace
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() { LiveEngines().push_back(this); }
 
 Engine::~Engine() {
     for (auto& task : tasks_)
@@ -26,11 +31,11 @@ Engine::~Engine() {
     for (GameObject* go : roots) DestroyNow(go);
     for (GameObject* t : templates_) handles::Retire(t->handle_);
     owned_.clear();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveEngines(), this);
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() { return *LiveEngines().back(); }
+bool Engine::HasCurrent() { return !LiveEngines().empty(); }
 
 void Engine::SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
@@ -96,11 +101,14 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     }
 }
 
+// The walks over an object's components below go by index and read the size
+// afresh each step: a hook may add components (and grow the list) as it runs.
 void Engine::AwakeObject(GameObject* go) {
     if (go->destroyed_ || !go->activeInHierarchy()) return;
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (!c->IsBehaviour()) continue;
-        auto* b = static_cast<Behaviour*>(c.get());
+        auto* b = static_cast<Behaviour*>(c);
         if (!b->awoken_) {
             b->awoken_ = true;
             b->Awake();
@@ -120,9 +128,10 @@ void Engine::OnActivated(GameObject* go) {
 }
 
 void Engine::OnDeactivated(GameObject* go) {
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (!c->IsBehaviour()) continue;
-        auto* b = static_cast<Behaviour*>(c.get());
+        auto* b = static_cast<Behaviour*>(c);
         if (b->wasEnabled_) {
             b->wasEnabled_ = false;
             b->OnDisable();
@@ -192,19 +201,20 @@ void Engine::DestroyNow(GameObject* go) {
     std::vector<GameObject*> subtree{go};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    auto disable = [](Behaviour* b) {
+        if (b->wasEnabled_) {
+            b->wasEnabled_ = false;
+            b->OnDisable();
+        }
+    };
     for (GameObject* g : subtree)
-        for (auto& c : g->components_)
-            if (c->IsBehaviour()) {
-                auto* b = static_cast<Behaviour*>(c.get());
-                if (b->wasEnabled_) {
-                    b->wasEnabled_ = false;
-                    b->OnDisable();
-                }
-            }
+        for (std::size_t i = 0; i < g->components_.size(); ++i)
+            if (Component* c = g->components_[i].get(); c->IsBehaviour()) disable(static_cast<Behaviour*>(c));
     for (GameObject* g : subtree)
-        for (auto& c : g->components_)
-            if (c->IsBehaviour()) {
-                auto* b = static_cast<Behaviour*>(c.get());
+        for (std::size_t i = 0; i < g->components_.size(); ++i)
+            if (Component* c = g->components_[i].get(); c->IsBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c);
+                disable(b);  // one added by another's OnDisable or OnDestroy
                 if (b->awoken_) b->OnDestroy();
                 b->token_.reset();
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -415,23 +425,23 @@ void Engine::CancelInvokes(const Behaviour* owner, std::string_view name) {
 }
 
 void Engine::RunDueCalls() {
-    std::vector<Call> due;
-    std::vector<Call> rest;
-    for (Call& c : calls_) {
-        if (c.owner.expired()) continue;
-        if (Reached(clock_.time, c.due) && c.due <= clock_.time + kTimeEpsilon)
-            due.push_back(std::move(c));
-        else
-            rest.push_back(std::move(c));
-    }
-    calls_ = std::move(rest);
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.id < b.id;
-    });
-    for (Call& c : due) {
-        if (c.owner.expired()) continue;
-        trace::Emit("call", trace::Quote(c.name));
-        c.fn();
+    // The due calls are chosen first (by id, in due order); each is looked up again
+    // just before it runs, so one that an earlier call cancelled, or whose owner
+    // went, does not run. Calls scheduled meanwhile wait for the next frame.
+    std::vector<std::pair<double, std::uint64_t>> due;
+    for (const Call& c : calls_)
+        if (!c.owner.expired() && Reached(clock_.time, c.due)) due.emplace_back(c.due, c.id);
+    std::sort(due.begin(), due.end());
+    for (const auto& [when, id] : due) {
+        auto it = std::find_if(calls_.begin(), calls_.end(), [id = id](const Call& c) { return c.id == id; });
+        if (it == calls_.end()) continue;
+        bool alive = !it->owner.expired();
+        std::function<void()> fn = std::move(it->fn);
+        std::string name = std::move(it->name);
+        calls_.erase(it);  // before it runs: it may schedule or cancel others
+        if (!alive) continue;
+        trace::Emit("call", trace::Quote(name));
+        fn();
     }
 }
 
@@ -497,7 +507,7 @@ void Engine::DispatchUiClicks() {
         released = input_.mouseUp;
     }
     if (!pressed && !released) return;
-    Camera* cam = Camera::main();
+    Camera* cam = FindObjectOfType<Camera>();  // this engine's, not the current one's
     if (!cam) return;
     Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
     HitTarget best;

@@ -52,7 +52,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine game code talks to; the most recently constructed one that is alive.
+    // The engine game code talks to: the most recently constructed one still alive.
+    // Code that has an object at hand asks it (gameObject()->engine()) instead.
     static Engine& Current();
     static bool HasCurrent();
 
@@ -211,7 +212,6 @@ private:
     Renderer* renderer_ = nullptr;
     bool changed_ = true;
     std::vector<OverlayItem> overlay_, lastOverlay_;
-    Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
 };
 
