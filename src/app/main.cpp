@@ -196,7 +196,8 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
+    // A screenshot never touches the player's save or sound settings.
+    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot);
     tf::Engine engine;
     tf::InstallGame(engine, services);
     // Destroyed before the engine: the engine's last steps are not traced.

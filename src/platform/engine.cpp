@@ -320,9 +320,10 @@ void Engine::ResumeTask(Task& task) {
         return;
     }
     Routine::Handle h = task.handle;
+    Routine::Handle step = Routine::Innermost(h);
     task.running = true;
-    h.promise().wait = WaitKind::None;
-    h.resume();
+    step.promise().wait = WaitKind::None;
+    step.resume();
     auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
     if (it == tasks_.end()) return;
     it->running = false;
@@ -334,7 +335,7 @@ void Engine::ResumeTask(Task& task) {
 }
 
 void Engine::ScheduleAfterStep(Task& task) {
-    auto& promise = task.handle.promise();
+    auto& promise = Routine::Innermost(task.handle).promise();
     task.wait = promise.wait;
     switch (task.wait) {
         case WaitKind::Seconds:

@@ -51,6 +51,11 @@ screenshot)
   SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/shot.png" --after 3 --mode OneStage --seed 2 --data-dir "$work/d" >/dev/null
   [ -s "$work/shot.png" ] || fail "no screenshot"
   head -c 8 "$work/shot.png" | od -An -tx1 | grep -q "89 50 4e 47" || fail "not a PNG"
+  # A picture of the game leaves the player's data folder as it was.
+  mkdir -p "$work/real"
+  SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/title.png" --after 2 --scene 0 --data-dir "$work/real" >/dev/null
+  SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/game.png" --after 3 --mode Classic --seed 2 --data-dir "$work/real" >/dev/null
+  [ -z "$(ls -A "$work/real")" ] || fail "a screenshot wrote to the data folder: $(ls "$work/real")"
   ;;
 window)
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "no xvfb-run or xdotool"; exit 77; }

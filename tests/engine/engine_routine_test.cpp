@@ -160,6 +160,78 @@ TEST(DelayedCalls, RunOnceWhenDueAndCanBeCancelled) {
     EXPECT_EQ(calls, 1);
 }
 
+// A routine awaiting another runs it to its end, with no frame lost on either side.
+Routine Inner(std::vector<std::string>* log, float seconds) {
+    log->push_back("inner-start");
+    if (seconds > 0) co_await WaitForSeconds{seconds};
+    log->push_back("inner-end");
+}
+Routine Outer(std::vector<std::string>* log, float innerSeconds) {
+    log->push_back("outer-start");
+    co_await Inner(log, innerSeconds);
+    log->push_back("outer-after-inner");
+    co_await Inner(log, innerSeconds);
+    log->push_back("outer-end");
+}
+// Counts its frames alive: one still alive after its routine was destroyed is a leak.
+struct Alive {
+    int* count;
+    explicit Alive(int* c) : count(c) { ++*count; }
+    ~Alive() { --*count; }
+};
+Routine InnerForever(int* alive, int* steps) {
+    Alive a(alive);
+    for (;;) {
+        co_await NextFrame{};
+        ++*steps;
+    }
+}
+Routine OuterOfForever(int* alive, int* steps) {
+    Alive a(alive);
+    co_await InnerForever(alive, steps);
+}
+
+TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
+    struct Case {
+        float innerSeconds;
+        int framesToEnd;  // frames after the start call until the outer routine ends
+    } cases[] = {{0.0f, 0}, {0.1f, 12}, {0.5f, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.innerSeconds);
+        Fixture f;
+        std::vector<std::string> log;
+        f.probe->StartCoroutine(Outer(&log, c.innerSeconds));
+        int frames = 0;
+        while (f.engine.routineCount() > 0 && frames < 1000) {
+            RunFrames(f.engine, 1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToEnd);
+        EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-after-inner",
+                                                 "inner-start", "inner-end", "outer-end"}));
+    }
+}
+
+TEST(Routines, StoppingOrDestroyingTheOuterRoutineEndsTheInnerOne) {
+    for (bool destroyOwner : {false, true}) {
+        SCOPED_TRACE(destroyOwner ? "owner destroyed" : "stopped by name");
+        Fixture f;
+        int alive = 0, steps = 0;
+        f.probe->AddRoutine("outer", [&] { return OuterOfForever(&alive, &steps); });
+        f.probe->StartCoroutine("outer");
+        RunFrames(f.engine, 3);
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(steps, 3) << "the scheduler resumes the inner routine";
+        if (destroyOwner)
+            f.engine.Destroy(f.go);
+        else
+            f.probe->StopCoroutine("outer");
+        RunFrames(f.engine, 3);
+        EXPECT_EQ(alive, 0) << "both frames are gone";
+        EXPECT_LE(steps, 4);
+    }
+}
+
 // Calls due in the same frame: one that runs first can still cancel the others.
 TEST(DelayedCalls, ACallCanCancelAnotherDueInTheSameFrame) {
     struct Case {

@@ -47,7 +47,7 @@ TEST(Leftovers, RestartFromThePauseDuringABigPopCarriesNothingOver) {
     // score numbers still flying.
     for (int framesIn : {10, 64}) {
         SCOPED_TRACE(framesIn);
-        Trace t = RunTrace("mode Classic\nboard\n" + BigPopAndAPair() + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nframes " +
+        RunResult t = RunTrace("mode Classic\nboard\n" + BigPopAndAPair() + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nframes " +
                            std::to_string(framesIn) + "\nclick Pause Button\nframes 2\ndump state\nclick Restart Button\n"
                            "frames 1\ndump state\nwait 8\ndump state\ndump board\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -78,7 +78,7 @@ TEST(Leftovers, RestartFromThePauseDuringABigPopCarriesNothingOver) {
 }
 
 TEST(Leftovers, RestartInTheLastSecondsOfATimedGameStopsItsTickAndTheNewGameTicksOnItsOwn) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Restart Button\nframes 1\n"
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Restart Button\nframes 1\n"
                        "dump state\nwait 66\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto ticks = t.All("sound", "\"tick_tock\"");
@@ -103,7 +103,7 @@ TEST(Leftovers, RestartInTheLastSecondsOfATimedGameStopsItsTickAndTheNewGameTick
 }
 
 TEST(Leftovers, LeavingForTheTitleDuringAPopStopsIt) {
-    Trace t = RunTrace("mode OneStage\nboard\n" + TopTwoRowsYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nframes 10\n"
+    RunResult t = RunTrace("mode OneStage\nboard\n" + TopTwoRowsYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nframes 10\n"
                        "click Pause Button\nframes 2\ndump state\nclick Home Button\nwait 3\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const long left = t.All("state")[0].frame;
@@ -114,7 +114,7 @@ TEST(Leftovers, LeavingForTheTitleDuringAPopStopsIt) {
 }
 
 TEST(Leftovers, LeavingForTheTitleStopsTheTickSound) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Home Button\nwait 3\n");
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Home Button\nwait 3\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine tick = t.First("sound", "\"tick_tock\"");
     ASSERT_NE(tick.frame, -1);

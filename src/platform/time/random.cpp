@@ -7,21 +7,29 @@
 
 namespace tf {
 
-void RandomSource::Seed(std::uint64_t seed) {
-    state_ = 0;
-    inc_ = (seed << 1u) | 1u;
-    NextBits();
-    state_ += 0x853c49e6748fea9bULL + seed;
-    NextBits();
+void RandomSource::Pcg::Seed(std::uint64_t seed, std::uint64_t stream) {
+    state = 0;
+    inc = (stream << 1u) | 1u;
+    Next();
+    state += 0x853c49e6748fea9bULL + seed;
+    Next();
 }
 
-std::uint32_t RandomSource::NextBits() {
-    std::uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
+std::uint32_t RandomSource::Pcg::Next() {
+    std::uint64_t old = state;
+    state = old * 6364136223846793005ULL + inc;
     auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
     auto rot = static_cast<std::uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
+
+void RandomSource::Seed(std::uint64_t seed) {
+    game_.Seed(seed, seed);
+    looks_.Seed(seed, ~seed);  // another stream of the same seed
+}
+
+std::uint32_t RandomSource::NextBits() { return game_.Next(); }
+std::uint32_t RandomSource::LookBits() { return looks_.Next(); }
 
 int RandomSource::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -20,10 +20,20 @@ public:
     void ClearQueue() { queue_.clear(); }
     std::size_t queued() const { return queue_.size(); }
     std::uint32_t NextBits();
+    // Draws for looks only (a particle burst's spread): a stream of its own, seeded
+    // with the game's, so the same seed gives the same picture and what is on
+    // screen never shifts the game's own draws.
+    std::uint32_t LookBits();
 
 private:
-    std::uint64_t state_ = 0x853c49e6748fea9bULL;
-    std::uint64_t inc_ = 0xda3e39cb94b95bdbULL;
+    struct Pcg {
+        std::uint64_t state = 0x853c49e6748fea9bULL;
+        std::uint64_t inc = 0xda3e39cb94b95bdbULL;
+        void Seed(std::uint64_t seed, std::uint64_t stream);
+        std::uint32_t Next();
+    };
+    Pcg game_;
+    Pcg looks_{0x5851f42d4c957f2dULL, 0x14057b7ef767814fULL};
     std::deque<int> queue_;
 };
 
