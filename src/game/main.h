@@ -216,6 +216,8 @@ public:
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
+    // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
+    void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
 

@@ -107,7 +107,7 @@ void Main::StopGameLeftovers() {
     CancelInvoke();
     popsRunning_ = 0;
     userInputEnabled = true;
-    timedGameStarted = false;  // the clock must not tick (or end a game) while the screen fades
+    SetTimedClock(false);  // the clock must not tick (or end a game) while the screen fades
     _increaseScore = 0;
     _onProcessing = false;
     if (tickSoundResult != 0) Audio().Stop(tickSoundResult);

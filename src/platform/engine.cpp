@@ -236,6 +236,13 @@ GameObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<GameObject*> Engine::FindAll(std::string_view name) const {
+    std::vector<GameObject*> found;
+    for (GameObject* go : objects_)
+        if (!go->destroyed_ && go->name_ == name && go->activeInHierarchy()) found.push_back(go);
+    return found;
+}
+
 void Engine::CollectGarbage() {
     std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
     std::erase(behaviours_, nullptr);

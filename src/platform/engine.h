@@ -79,6 +79,7 @@ public:
     void Destroy(GameObject* go, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* go);
     GameObject* Find(std::string_view name) const;  // active scene objects only
+    std::vector<GameObject*> FindAll(std::string_view name) const;  // the same, every one, in creation order
     template <class T>
     T* FindObjectOfType() const {
         for (GameObject* go : objects_)

@@ -263,8 +263,8 @@ TEST(GameEnd, RestartOrHomeFromThePauseRecordsAHigherScore) {
                            button + "\nwait 0.2\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("score", 0), "500");
-        // The scenario's own store-set comes first, before frame 1.
-        ASSERT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 2u);
+        ASSERT_EQ(t.Count("scenario-store-set", "\"bestScore_1stage\" 100"), 1u);
+        ASSERT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 1u) << "the game's own record only";
         const TraceLine written = t.Last("store-set", "\"bestScore_1stage\"");
         EXPECT_EQ(written.detail, "\"bestScore_1stage\" 500");
         EXPECT_GE(written.frame, t.All("state")[0].frame);
@@ -282,9 +282,9 @@ TEST(GameEnd, RestartOrHomeFromTheGameOverPopupRecordsNothingAgain) {
                            "wait 11\ndump state\nstore-set bestScore_1stage 0\nclick " + button + "\nwait 0.5\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("popup", 0), "\"Game Over Popup\"");
-        EXPECT_EQ(t.Count("store-set", "\"bestScore_1stage\" 500"), 1u);
-        EXPECT_EQ(t.Last("store-set", "\"bestScore_1stage\"").detail, "\"bestScore_1stage\" 0")
-            << "nothing is written after the game's own record";
+        EXPECT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 1u) << "nothing is written after the game's own record";
+        EXPECT_EQ(t.Last("store-set", "\"bestScore_1stage\"").detail, "\"bestScore_1stage\" 500");
+        EXPECT_GT(t.Last("scenario-store-set", "\"bestScore_1stage\" 0").frame, t.Last("store-set").frame);
         EXPECT_EQ(t.Count("log", "\"[New Score]"), 1u);
     }
 }

@@ -216,7 +216,7 @@ TEST(BestScore, EachModeRecordsUnderItsOwnKeyOnly) {
         ASSERT_EQ(t.State("gameOver"), "True");
         for (const char* k : keys) {
             const bool own = std::string(k) == c.key;
-            EXPECT_EQ(t.Count("store-set", std::string("\"") + k + "\""), own ? 2u : 1u) << k;
+            EXPECT_EQ(t.Count("store-set", std::string("\"") + k + "\""), own ? 1u : 0u) << k;
         }
         EXPECT_EQ(t.Last("store-set", std::string("\"") + c.key + "\"").detail, std::string("\"") + c.key + "\" " + c.score);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/trace.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -32,19 +33,31 @@ std::uint32_t RandomSource::NextBits() { return game_.Next(); }
 std::uint32_t RandomSource::LookBits() { return looks_.Next(); }
 
 int RandomSource::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    if (!queue_.empty()) {
-        int v = queue_.front();
+    int v = minInclusive;
+    bool queued = false;
+    if (maxExclusive <= minInclusive) {
+        v = minInclusive;
+    } else if (!queue_.empty()) {
+        v = std::clamp(queue_.front(), minInclusive, maxExclusive - 1);
         queue_.pop_front();
-        return std::clamp(v, minInclusive, maxExclusive - 1);
+        queued = true;
+    } else {
+        auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+        v = minInclusive + static_cast<int>((static_cast<std::uint64_t>(NextBits()) * span) >> 32);
     }
-    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-    return minInclusive + static_cast<int>((static_cast<std::uint64_t>(NextBits()) * span) >> 32);
+    if (traced_)
+        trace::Emit("random", "int min=" + std::to_string(minInclusive) + " max=" + std::to_string(maxExclusive) +
+                                  " value=" + std::to_string(v) + (queued ? " queued" : ""));
+    return v;
 }
 
 float RandomSource::Range(float minInclusive, float maxInclusive) {
     double unit = static_cast<double>(NextBits()) / 4294967295.0;
-    return static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * unit);
+    auto v = static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * unit);
+    if (traced_)
+        trace::Emit("random", "float min=" + trace::Num(minInclusive) + " max=" + trace::Num(maxInclusive) +
+                                  " value=" + trace::Num(v));
+    return v;
 }
 
 void RandomSource::QueueInts(const std::vector<int>& values) {

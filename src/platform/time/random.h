@@ -24,6 +24,9 @@ public:
     // with the game's, so the same seed gives the same picture and what is on
     // screen never shifts the game's own draws.
     std::uint32_t LookBits();
+    // Each Range draw becomes a "random" trace event (off unless asked for: a board
+    // draws a hundred times).
+    void SetTraced(bool traced) { traced_ = traced; }
 
 private:
     struct Pcg {
@@ -35,6 +38,7 @@ private:
     Pcg game_;
     Pcg looks_{0x5851f42d4c957f2dULL, 0x14057b7ef767814fULL};
     std::deque<int> queue_;
+    bool traced_ = false;
 };
 
 // The engine's generator, reachable as Unity-style statics from game code.
