@@ -1,8 +1,10 @@
 // Scenario runner: commands, the trace sink and the state dumps.
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -442,6 +444,14 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        // Refused before anything runs, so a bad file never half-plays.
+        const char* problem = line.size() > kMaxScenarioLine            ? "the line is longer than 1 MiB"
+                              : line.find('\0') != std::string::npos ? "the line holds a NUL byte"
+                                                                      : nullptr;
+        if (problem) {
+            err << "scenario line " << lines.size() << ": " << problem << "\n";
+            return 2;
+        }
     }
     Runner runner(options, out);
     try {
@@ -456,14 +466,35 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err << "cannot read scenario file " << path << ": it is a directory\n";
+        return 2;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         err << "cannot read scenario file " << path << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return RunScenario(text.str(), options, out, err);
+    // Read at most one byte past the limit: enough to know the file is too large
+    // without holding all of it (it may be a pipe with no end).
+    std::string text;
+    std::vector<char> chunk(1 << 16);
+    while (text.size() <= kMaxScenarioFile) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (!file) break;
+    }
+    if (file.bad()) {
+        err << "cannot read scenario file " << path << "\n";
+        return 2;
+    }
+    if (text.size() > kMaxScenarioFile) {
+        auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kMaxScenarioFile), '\n') + 1;
+        err << "scenario line " << line << ": the scenario is larger than 64 MiB\n";
+        return 2;
+    }
+    return RunScenario(text, options, out, err);
 }
 
 }  // namespace tf
