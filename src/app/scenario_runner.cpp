@@ -178,9 +178,7 @@ private:
         if (w.size() == 4 && w[3] != "same-frame") throw BadLine{w[0] + " takes two numbers and optionally same-frame"};
         return w.size() == 4;
     }
-    bool touchPlatform() const {
-        return engine_.platform == RuntimePlatform::Android || engine_.platform == RuntimePlatform::IPhonePlayer;
-    }
+    bool touchPlatform() const { return engine_.touchPlatform(); }
     Main* GameMain() const { return engine_.FindObjectOfType<Main>(); }
 
     void QueueBoard(const std::vector<std::string>& rowsTopFirst) {
@@ -286,10 +284,16 @@ private:
             EnsureScene();
             GameObject* go = FindClickable(name);
             if (!go) throw BadLine{"no visible button or toggle named '" + name + "'"};
-            if (auto* b = go->GetComponent<Button>())
-                b->Click();
-            else
-                go->GetComponent<Toggle>()->Click();
+            // A press at its centre, as a mouse or a finger would make it: what lies
+            // on top there takes it.
+            Rect area;
+            Camera* cam = engine_.FindObjectOfType<Camera>();
+            if (!engine_.PressArea(go, area) || !cam) throw BadLine{"'" + name + "' takes no presses"};
+            Vec3 centre = cam->WorldToScreenPoint({area.x + area.w / 2, area.y + area.h / 2, go->position().z});
+            Vec2 at{centre.x, centre.y};
+            GameObject* top = engine_.PressTarget(at);
+            if (top != go) throw BadLine{"'" + name + "' is covered by '" + (top ? top->name() : "nothing") + "'"};
+            Press(at);
         } else if (c == "key") {
             need(1);
             if (w[1] != "back") throw BadLine{"the only key is back"};

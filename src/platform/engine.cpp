@@ -501,6 +501,47 @@ bool Above(const HitTarget& a, const HitTarget& b) {
 }
 }  // namespace
 
+bool Engine::PressArea(const GameObject* go, Rect& area) const {
+    if (go->destroyed_ || !go->activeInHierarchy() || go->template_) return false;
+    auto* button = go->GetComponent<Button>();
+    auto* toggle = go->GetComponent<Toggle>();
+    auto* graphic = go->GetComponent<Graphic>();
+    // A graphic marked as a raycast target (a popup's panel) takes the tap and hides
+    // whatever lies behind it, even though it does nothing with it.
+    bool blocker = graphic && graphic->raycastTarget;
+    if (!button && !toggle && !blocker) return false;
+    Vec2 hit = button ? button->hitSize : toggle ? toggle->hitSize : Vec2{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+    if (hit.x <= 0 || hit.y <= 0) {
+        if (!graphic) return false;
+        hit = graphic->DrawSize();
+        pivot = graphic->DrawPivot();
+    }
+    Vec3 s = go->lossyScale();
+    Vec3 p = go->position();
+    float w = hit.x * s.x, h = hit.y * s.y;
+    area = Rect{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+    return true;
+}
+
+GameObject* Engine::PressTarget(Vec2 point) {
+    Camera* cam = FindObjectOfType<Camera>();  // this engine's, not the current one's
+    if (!cam) return nullptr;
+    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
+    HitTarget best;
+    for (GameObject* go : objects_) {
+        Rect r;
+        if (!PressArea(go, r) || !r.Contains(world.x, world.y)) continue;
+        auto* graphic = go->GetComponent<Graphic>();
+        HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
+                            graphic ? graphic->sortingOrder : 0, go->position().z, go->serial_};
+        if (!best.go || Above(candidate, best)) best = candidate;
+    }
+    return best.go;
+}
+
+void Engine::ScriptPointer(Vec2 screen, bool down) { scripted_.push_back({screen, down}); }
+
 void Engine::DispatchUiClicks() {
     Vec2 point;
     bool pressed = false, released = false;
@@ -515,40 +556,12 @@ void Engine::DispatchUiClicks() {
         released = input_.mouseUp;
     }
     if (!pressed && !released) return;
-    Camera* cam = FindObjectOfType<Camera>();  // this engine's, not the current one's
-    if (!cam) return;
-    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
-    HitTarget best;
-    for (GameObject* go : objects_) {
-        if (go->destroyed_ || !go->activeInHierarchy()) continue;
-        auto* button = go->GetComponent<Button>();
-        auto* toggle = go->GetComponent<Toggle>();
-        auto* graphic = go->GetComponent<Graphic>();
-        // A graphic marked as a raycast target (a popup's panel) takes the tap and hides
-        // whatever lies behind it, even though it does nothing with it.
-        bool blocker = graphic && graphic->raycastTarget;
-        if (!button && !toggle && !blocker) continue;
-        Vec2 hit = button ? button->hitSize : toggle ? toggle->hitSize : Vec2{0, 0};
-        Vec2 pivot{0.5f, 0.5f};
-        if (hit.x <= 0 || hit.y <= 0) {
-            if (!graphic) continue;
-            hit = graphic->DrawSize();
-            pivot = graphic->DrawPivot();
-        }
-        Vec3 s = go->lossyScale();
-        Vec3 p = go->position();
-        float w = hit.x * s.x, h = hit.y * s.y;
-        Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
-        if (!r.Contains(world.x, world.y)) continue;
-        HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
-                            graphic ? graphic->sortingOrder : 0, p.z, go->serial_};
-        if (!best.go || Above(candidate, best)) best = candidate;
-    }
-    if (pressed) pressedTarget_ = best.go ? best.go->handle_ : ObjectHandle{};
+    GameObject* top = PressTarget(point);
+    if (pressed) pressedTarget_ = top ? top->handle_ : ObjectHandle{};
     if (released && !pressed) {
         GameObject* target = handles::Resolve(pressedTarget_);
         pressedTarget_ = {};
-        if (target && target == best.go) {
+        if (target && target == top) {
             if (auto* button = target->GetComponent<Button>())
                 button->Click();
             else if (auto* toggle = target->GetComponent<Toggle>())
@@ -568,6 +581,17 @@ void Engine::Frame(double frameSeconds) {
     }
     for (auto& fn : posted) fn();
     input_ = pendingInput_;
+    if (!scripted_.empty()) {
+        // One scripted press or release a frame, in the order they were asked for.
+        ScriptedPointer s = scripted_.front();
+        scripted_.erase(scripted_.begin());
+        input_.mousePosition = s.at;
+        input_.mouseDown = s.down;
+        input_.mouseUp = !s.down;
+        input_.mouseHeld = s.down;
+        input_.touches.clear();
+        if (touchPlatform()) input_.touches.push_back({0, s.at, s.down ? TouchPhase::Began : TouchPhase::Ended});
+    }
     pendingInput_.ClearEdges();
     pendingInput_.mousePosition = input_.mousePosition;
     pendingInput_.mouseHeld = input_.mouseHeld;

@@ -59,6 +59,18 @@ public:
 
     // ---- frame loop
     void SetInput(const FrameInput& input) { pendingInput_ = input; }
+    // A press (down) or release scripted by the program, such as the self-player's:
+    // it takes the place of the pointer in the next frame's input, as the mouse (and
+    // on a phone a finger) would, so it meets the same hit test and the same rules.
+    void ScriptPointer(Vec2 screen, bool down);
+    bool touchPlatform() const {
+        return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
+    }
+    // Where a press lands: the button, toggle or blocking graphic on top at a screen
+    // point (pixels, origin lower-left), or nullptr.
+    GameObject* PressTarget(Vec2 screen);
+    // The world rectangle in which presses land on go; false when it takes none.
+    bool PressArea(const GameObject* go, Rect& area) const;
     void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
     std::uint64_t frameCount() const { return clock_.frameCount; }
@@ -182,6 +194,11 @@ private:
     Clock clock_;
     RandomSource random_;
     FrameInput pendingInput_, input_;
+    struct ScriptedPointer {
+        Vec2 at;
+        bool down = false;
+    };
+    std::vector<ScriptedPointer> scripted_;
     std::vector<bool> pendingPause_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

@@ -127,14 +127,21 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "${win:-}" ] || { kill $pid; echo "no window"; exit 1; }
-# Wait for the board (a slow, sanitized build may take a while to start), then for it to land.
-for _ in $(seq 300); do grep -q 'laid 100 blocks' "$work/trace" 2>/dev/null && break; sleep 0.1; done
-sleep 1.5
-# Two clicks on the lower-left cell: select, then pop (if it has a same-coloured neighbour).
+# Every wait below polls the game's own trace, with a cap, instead of guessing a time.
+wait_for() {  # pattern, how many lines, tenths of a second at most
+  for _ in $(seq "$3"); do
+    n=$(grep -c -- "$1" "$work/trace" 2>/dev/null || true)
+    [ "${n:-0}" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  kill $pid; echo "no '$1' in the trace"; exit 1
+}
+# The board is laid (a slow, sanitized build may take a while to start), then its ten rows land.
+wait_for 'laid 100 blocks' 1 300
+wait_for 'sound "Bubble hit ground"' 10 300
+# A click on the lower-left cell selects its block.
 xdotool mousemove --window "$win" 30 735 click 1
-sleep 0.3
-xdotool mousemove --window "$win" 30 735 click 1
-sleep 1
+wait_for 'sound "Bubble click"' 1 100
 # SDL turns SIGTERM into a quit request, as closing the window does.
 kill -TERM $pid
 for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

@@ -308,7 +308,7 @@ TEST(GameEnd, RestartStartsTheSameModeAfresh) {
         EXPECT_EQ(t.State("finished", 1), "False");
         EXPECT_EQ(t.State("gameOver", 1), "False");
         ASSERT_EQ(t.State("popup", 0), std::string(c.mode) == "Move" || std::string(c.mode) == "Timed" ? "\"Pause Popup\"" : "\"Game Over Popup\"");
-        EXPECT_EQ(t.Last("routine-start", "\"routineForLayAllBlocks\"").frame, t.All("state")[0].frame);
+        EXPECT_EQ(t.Last("routine-start", "\"routineForLayAllBlocks\"").frame, t.First("click", "\"Restart Button\"").frame);
         EXPECT_EQ(t.State("blocks", 2), "100");
         const long restarted = t.All("state")[1].frame;
         if (c.modeNumber) {

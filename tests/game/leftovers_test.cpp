@@ -83,7 +83,7 @@ TEST(Leftovers, RestartInTheLastSecondsOfATimedGameStopsItsTickAndTheNewGameTick
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto ticks = t.All("sound", "\"tick_tock\"");
     ASSERT_EQ(ticks.size(), 2u) << "one tick sound per game";
-    const long restart = t.All("state")[0].frame;  // the button is clicked after this frame
+    const long restart = t.First("click", "\"Restart Button\"").frame;
     ASSERT_LE(ticks[0].frame, restart);
     auto handleOf = [](const std::string& d) { return d.substr(d.find("handle=")); };
     // The old tick stops with the restart, the new one at the new game's time-out.
@@ -120,7 +120,7 @@ TEST(Leftovers, LeavingForTheTitleStopsTheTickSound) {
     ASSERT_NE(tick.frame, -1);
     const TraceLine stop = t.First("sound-stop");
     EXPECT_EQ(stop.detail, tick.detail.substr(tick.detail.find("handle=")));
-    EXPECT_EQ(stop.frame, t.First("state").frame);
+    EXPECT_EQ(stop.frame, t.First("click", "\"Home Button\"").frame);
     EXPECT_EQ(t.Count("routine-start", "\"TimedGameFinished\""), 0u);
 }
 

@@ -27,13 +27,22 @@ bool Shown(const TraceLine& dump) {
     return dump.detail.find("hidden-or-missing") == std::string::npos;
 }
 
-TEST(Popup, PauseButtonTogglesThePausePopup) {
+// While a popup shows, what lies behind it cannot be pressed; a scripted click
+// says what covers it.
+TEST(Popup, ButtonsBehindAPopupCannotBeClicked) {
+    RunResult t = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\nclick Pause Button\n");
+    EXPECT_EQ(t.exitCode, 2);
+    EXPECT_NE(t.errors.find("scenario line 6: 'Pause Button' is covered by 'Hidden Button'"), std::string::npos) << t.errors;
+    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 1u);
+}
+
+TEST(Popup, PauseButtonOpensThePausePopupAndTheBackKeyClosesIt) {
     RunResult t = RunTrace(std::string(kPlaying) +
                        "click Pause Button\nwait 0.5\ndump state\ndump object Pause Popup\ndump object Dimming\n"
-                       "click Pause Button\nframes 1\ndump state\nwait 0.4\ndump state\ndump object Dimming\n"
+                       "key back\nframes 1\ndump state\nwait 0.4\ndump state\ndump object Dimming\n"
                        "dump object Pause Popup\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
-    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 2u);
+    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 1u);
     EXPECT_EQ(t.Count("popup-show", "\"Pause Popup\""), 1u);
     EXPECT_EQ(t.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(t.State("popup", 0), "\"Pause Popup\"");
@@ -199,12 +208,14 @@ TEST(Popup, BackKeyOpensAndClosesThePausePopupButNeverTheGameOverPopup) {
 }
 
 TEST(Popup, HiddenButtonClosesThePausePopupOnlyWhileTheGameRuns) {
-    RunResult playing = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\nclick Hidden Button\nwait 0.5\ndump state\n");
+    // The hidden button lies under the popup's panel: a tap beside the panel reaches it.
+    const std::string beside = "touch 10 10\n";
+    RunResult playing = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\n" + beside + "wait 0.5\ndump state\n");
     ASSERT_EQ(playing.exitCode, 0) << playing.errors;
     EXPECT_EQ(playing.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(playing.State("popup"), "\"\"");
 
-    RunResult over = RunTrace(OneStageToGameOver() + "click Hidden Button\nwait 0.5\ndump state\n");
+    RunResult over = RunTrace(OneStageToGameOver() + beside + "wait 0.5\ndump state\n");
     ASSERT_EQ(over.exitCode, 0) << over.errors;
     EXPECT_EQ(over.Count("popup-close"), 0u);
     EXPECT_EQ(over.State("popup"), "\"Game Over Popup\"");

@@ -134,8 +134,9 @@ TEST(Stage, RestartTakesTheParkedIconAwayAndBeginsAtStageOne) {
     std::string rows = "4444444404\n4444444034\n";
     for (int r = 2; r < 10; ++r) rows += NoGroups()[static_cast<std::size_t>(r)] + "\n";
     RunResult t = RunTrace("mode Classic\nboard\n" + rows + "scene 1\nwait 6\n" + Pop(0, 9) +
-                       "wait 3\ndump object Stage Clear Icon\nclick Pause Button\nwait 0.5\nclick Restart Button\nframes 17\n"
+                       "wait 3\ndump object Stage Clear Icon\nclick Pause Button\nwait 0.5\nclick Restart Button\nframes 16\n"
                        "dump object Stage Clear Icon\nframes 2\ndump object Stage Clear Icon\ndump state\n");
+    // The click lands early in its frame, whose tween step is the shrink's first.
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto icon = t.All("object", "\"Stage Clear Icon\"");
     ASSERT_EQ(icon.size(), 3u);
