@@ -8,7 +8,7 @@
 
 namespace tf {
 
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral) {
     GameServices s;
     // --data-dir wins; TILEFALL_DATA_DIR is the same setting for scripts and tests.
     std::filesystem::path dir = DefaultDataDirectory();
@@ -16,10 +16,10 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
     if (!dataDirectory.empty()) dir = dataDirectory;
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
-    audio.settingsFile = dir / "audio.cfg";
+    if (!ephemeral) audio.settingsFile = dir / "audio.cfg";
     audio.sounds = GameSounds;
     s.audio = CreateAudioService(audio);
-    s.store = OpenFileStore({dir, {}});
+    s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
     s.games = CreateLocalGamesService(true);
     return s;
 }

@@ -18,7 +18,9 @@ struct GameServices {
 };
 
 // dataDirectory empty: the user's data folder. silent: no audio device at all.
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent);
+// ephemeral: nothing is read from or written to the data folder (an in-memory
+// store, sound settings kept only for the run), for pictures taken of the game.
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral = false);
 void InstallGame(Engine& engine, GameServices& services);
 
 }  // namespace tf

@@ -2,8 +2,10 @@
 #include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -55,6 +57,26 @@ double ParseNumber(const std::string& s, double lo, double hi, const char* what)
         throw BadLine{std::string("bad ") + what + " '" + s + "'"};
     return v;
 }
+
+// While it lives, the store's own trace lines are the scenario's writes, not the
+// game's: "store-set" becomes "scenario-store-set" (and so for deletes).
+class ScenarioWrites : public trace::Sink {
+public:
+    explicit ScenarioWrites(trace::Sink& next) : next_(next), previous_(trace::CurrentSink()) { trace::SetSink(this); }
+    ~ScenarioWrites() override { trace::SetSink(previous_); }
+    ScenarioWrites(const ScenarioWrites&) = delete;
+    ScenarioWrites& operator=(const ScenarioWrites&) = delete;
+    void Record(std::string_view kind, std::string_view detail) override {
+        if (kind == "store-set" || kind == "store-delete")
+            next_.Record("scenario-" + std::string(kind), detail);
+        else
+            next_.Record(kind, detail);
+    }
+
+private:
+    trace::Sink& next_;
+    trace::Sink* previous_;
+};
 
 class Runner {
 public:
@@ -132,22 +154,33 @@ private:
         engine_.SetInput(in);
         Frames(1);
     }
-    void Press(Vec2 at) {
+    // A press and a release at one point: in two frames, or both in one.
+    void Press(Vec2 at, bool sameFrame = false) {
         FrameInput down;
         down.mousePosition = at;
         down.mouseDown = true;
         down.mouseHeld = true;
         if (touchPlatform()) down.touches.push_back({0, at, TouchPhase::Began});
-        InputFrame(down);
         FrameInput up;
         up.mousePosition = at;
         up.mouseUp = true;
         if (touchPlatform()) up.touches.push_back({0, at, TouchPhase::Ended});
+        if (sameFrame) {
+            down.mouseUp = true;
+            down.mouseHeld = false;
+            down.touches.insert(down.touches.end(), up.touches.begin(), up.touches.end());
+            InputFrame(down);
+            return;
+        }
+        InputFrame(down);
         InputFrame(up);
     }
-    bool touchPlatform() const {
-        return engine_.platform == RuntimePlatform::Android || engine_.platform == RuntimePlatform::IPhonePlayer;
+    // `tap X Y` and `touch PX PY` may end with `same-frame`.
+    bool SameFrame(const std::vector<std::string>& w) const {
+        if (w.size() == 4 && w[3] != "same-frame") throw BadLine{w[0] + " takes two numbers and optionally same-frame"};
+        return w.size() == 4;
     }
+    bool touchPlatform() const { return engine_.touchPlatform(); }
     Main* GameMain() const { return engine_.FindObjectOfType<Main>(); }
 
     void QueueBoard(const std::vector<std::string>& rowsTopFirst) {
@@ -197,9 +230,12 @@ private:
                 throw BadLine{"platform is desktop, android, iphone or editor"};
         } else if (c == "store-set") {
             need(2);
-            store_->SetInt(w[1], static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value")));
+            auto value = static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value"));
+            ScenarioWrites mark(sink_);
+            store_->SetInt(w[1], value);
         } else if (c == "store-delete") {
             need(1);
+            ScenarioWrites mark(sink_);
             store_->DeleteKey(w[1]);
         } else if (c == "colors") {
             need(1);
@@ -226,7 +262,7 @@ private:
             double s = ParseNumber(w[1], 0, 100000, "seconds");
             Frames(static_cast<long>(std::ceil(s / options_.frameSeconds - 1e-6)));
         } else if (c == "tap") {
-            need(2);
+            if (w.size() != 3 && w.size() != 4) need(2);
             int x = static_cast<int>(ParseInt(w[1], -50, 50, "column"));
             int y = static_cast<int>(ParseInt(w[2], -50, 50, "row"));
             EnsureScene();
@@ -234,10 +270,15 @@ private:
             if (!cam) throw BadLine{"tap needs a scene with a camera"};
             Vec3 world = Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0};
             Vec3 screen = cam->WorldToScreenPoint(world);
-            Press({screen.x, screen.y});
+            Press({screen.x, screen.y}, SameFrame(w));
         } else if (c == "touch") {
+            if (w.size() != 3 && w.size() != 4) need(2);
+            Press({static_cast<float>(ParseNumber(w[1], -1e6, 1e6, "x")), static_cast<float>(ParseNumber(w[2], -1e6, 1e6, "y"))},
+                  SameFrame(w));
+        } else if (c == "trace") {
             need(2);
-            Press({static_cast<float>(ParseNumber(w[1], -1e6, 1e6, "x")), static_cast<float>(ParseNumber(w[2], -1e6, 1e6, "y"))});
+            if (w[1] != "random" || (w[2] != "on" && w[2] != "off")) throw BadLine{"trace takes random on or random off"};
+            engine_.random().SetTraced(w[2] == "on");
         } else if (c == "click") {
             if (w.size() < 2) throw BadLine{"click takes an object name"};
             std::string name = w[1];
@@ -245,10 +286,16 @@ private:
             EnsureScene();
             GameObject* go = FindClickable(name);
             if (!go) throw BadLine{"no visible button or toggle named '" + name + "'"};
-            if (auto* b = go->GetComponent<Button>())
-                b->Click();
-            else
-                go->GetComponent<Toggle>()->Click();
+            // A press at its centre, as a mouse or a finger would make it: what lies
+            // on top there takes it.
+            Rect area;
+            Camera* cam = engine_.FindObjectOfType<Camera>();
+            if (!engine_.PressArea(go, area) || !cam) throw BadLine{"'" + name + "' takes no presses"};
+            Vec3 centre = cam->WorldToScreenPoint({area.x + area.w / 2, area.y + area.h / 2, go->position().z});
+            Vec2 at{centre.x, centre.y};
+            GameObject* top = engine_.PressTarget(at);
+            if (top != go) throw BadLine{"'" + name + "' is covered by '" + (top ? top->name() : "nothing") + "'"};
+            Press(at);
         } else if (c == "key") {
             need(1);
             if (w[1] != "back") throw BadLine{"the only key is back"};
@@ -285,10 +332,17 @@ private:
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
             trace::Emit("screenshot", trace::Quote(w[1]));
         } else if (c == "dump") {
-            if (w.size() >= 3 && w[1] == "object") {
+            if (w.size() >= 3 && (w[1] == "object" || w[1] == "objects")) {
                 std::string name = w[2];
                 for (std::size_t k = 3; k < w.size(); ++k) name += " " + w[k];
-                DumpObject(name);
+                EnsureScene();
+                if (w[1] == "object") {
+                    DumpObject(name, engine_.Find(name));
+                    return;
+                }
+                std::vector<GameObject*> all = engine_.FindAll(name);
+                trace::Emit("objects", trace::Quote(name) + " count=" + std::to_string(all.size()));
+                for (GameObject* go : all) DumpObject(name, go);
                 return;
             }
             need(1);
@@ -297,7 +351,7 @@ private:
             else if (w[1] == "state")
                 DumpState();
             else
-                throw BadLine{"dump takes board, state or object NAME"};
+                throw BadLine{"dump takes board, state, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
@@ -327,9 +381,7 @@ private:
         }
     }
 
-    void DumpObject(const std::string& name) {
-        EnsureScene();
-        GameObject* go = engine_.Find(name);
+    void DumpObject(const std::string& name, GameObject* go) {
         if (!go) {
             trace::Emit("object", trace::Quote(name) + " hidden-or-missing");
             return;
@@ -339,7 +391,18 @@ private:
                            " z=" + trace::Num(p.z) + " scale=" + trace::Num(s.x) + "," + trace::Num(s.y) + "," +
                            trace::Num(s.z);
         if (auto* label = go->GetComponent<TextLabel>()) line += " text=" + trace::Quote(label->text());
-        if (auto* g = go->GetComponent<Graphic>()) line += " alpha=" + trace::Num(g->color().a);
+        if (auto* g = go->GetComponent<Graphic>()) {
+            line += " alpha=" + trace::Num(g->color().a);
+            // The picture it shows, by the name the art gives it.
+            if (const Sprite& sprite = g->sprite()) {
+                line += " sprite=" + trace::Quote(sprite->name);
+                if (!sprite->lettering.empty()) line += " lettering=" + trace::Quote(sprite->lettering);
+            }
+        }
+        if (auto* ps = go->GetComponent<ParticleSystem>()) {
+            line += " particles=" + std::to_string(ps->particles().size());
+            if (ps->particleSprite) line += " sprite=" + trace::Quote(ps->particleSprite->name);
+        }
         trace::Emit("object", line);
     }
 
@@ -387,6 +450,14 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        // Refused before anything runs, so a bad file never half-plays.
+        const char* problem = line.size() > kMaxScenarioLine            ? "the line is longer than 1 MiB"
+                              : line.find('\0') != std::string::npos ? "the line holds a NUL byte"
+                                                                      : nullptr;
+        if (problem) {
+            err << "scenario line " << lines.size() << ": " << problem << "\n";
+            return 2;
+        }
     }
     Runner runner(options, out);
     try {
@@ -401,14 +472,35 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err << "cannot read scenario file " << path << ": it is a directory\n";
+        return 2;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         err << "cannot read scenario file " << path << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return RunScenario(text.str(), options, out, err);
+    // Read at most one byte past the limit: enough to know the file is too large
+    // without holding all of it (it may be a pipe with no end).
+    std::string text;
+    std::vector<char> chunk(1 << 16);
+    while (text.size() <= kMaxScenarioFile) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (!file) break;
+    }
+    if (file.bad()) {
+        err << "cannot read scenario file " << path << "\n";
+        return 2;
+    }
+    if (text.size() > kMaxScenarioFile) {
+        auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kMaxScenarioFile), '\n') + 1;
+        err << "scenario line " << line << ": the scenario is larger than 64 MiB\n";
+        return 2;
+    }
+    return RunScenario(text, options, out, err);
 }
 
 }  // namespace tf
