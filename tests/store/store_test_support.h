@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,5 +96,7 @@ inline std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::s
         if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
     return out;
 }
+
+inline std::string ErrnoName(int err) { return "errno " + std::to_string(err) + " (" + std::strerror(err) + ")"; }
 
 }  // namespace tf::store_test
