@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
         Op op;
         std::string name;  // file name (last path component) the call was about
         bool failed;
+        int err = 0;  // what it failed with
     };
 
     // The nth call (counted from 1) of op fails with err; 0 switches the fault off.
@@ -49,6 +51,8 @@ public:
     }
     // Every call of op fails with err from now on (err 0: no longer).
     void FailAll(Op op, int err) { fail_all_[op] = err; }
+    // Asked before every call that no other rule fails: the errno to fail it with, or 0.
+    std::function<int(Op, const std::string& name)> decide;
     // Writes move at most this many bytes per call (0: no limit).
     std::size_t maxWrite = 0;
 
@@ -117,7 +121,8 @@ private:
         int err = 0;
         if (auto it = fail_all_.find(op); it != fail_all_.end()) err = it->second;
         if (!err && fail_nth_ > 0 && op == fail_op_ && ++seen_ == fail_nth_) err = fail_err_;
-        calls.push_back({op, name, err != 0});
+        if (!err && decide) err = decide(op, name);
+        calls.push_back({op, name, err != 0, err});
         if (!err) return false;
         fired_ = true;
         errno = err;
@@ -125,7 +130,7 @@ private:
     }
 
     int Refuse(Op op, const std::string& name) {
-        calls.push_back({op, name, true});
+        calls.push_back({op, name, true, EROFS});
         errno = EROFS;
         return -1;
     }

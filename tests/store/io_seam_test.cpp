@@ -81,7 +81,7 @@ TEST(IoSeamTest, KeyFileMadeMeanwhileByAnotherIsNeverReplacedByTheFallback) {
         int Link(const std::string& from, const std::string& to) override {
             WriteBytes(key, "the other copy's key\n");
             errno = EPERM;
-            calls.push_back({Op::kLink, from + " -> " + to, true});
+            calls.push_back({Op::kLink, from + " -> " + to, true, EPERM});
             return -1;
         }
     } files;

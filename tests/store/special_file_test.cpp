@@ -3,10 +3,8 @@
 // be set aside as it is (or, when it cannot be moved, left alone with saving refused), reported
 // once, and followed by a fresh start - and none may block: an alarm fails the test instead.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -51,16 +49,8 @@ bool Make(Kind kind, const fs::path& path, std::string& why) {
     switch (kind) {
         case Kind::kFifo:
             return ::mkfifo(path.c_str(), 0600) == 0;
-        case Kind::kSocket: {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            if (path.string().size() >= sizeof addr.sun_path) return false;
-            std::strcpy(addr.sun_path, path.c_str());
-            const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-            ::close(s);  // the name stays behind, which is all the store will meet
-            return ok;
-        }
+        case Kind::kSocket:
+            return MakeSocketAt(path);
         case Kind::kDevice:
             // A copy of /dev/null's node needs root (CI's user); elsewhere the case is skipped.
             if (::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) return true;

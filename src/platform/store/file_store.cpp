@@ -5,7 +5,8 @@
 // only the store holding the folder's lock writes anything there, and a store without it never
 // changes the folder; a file that cannot be read (damaged, or a pipe, socket, device, link or
 // folder in its place) is never deleted or overwritten - it is moved (or copied) aside first, and
-// when that fails too the store refuses to save; no exception leaves this file.
+// when that fails too the store refuses to save; one that is fine but cannot be read just now is
+// left alone and the store refuses to save; no exception leaves this file.
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -220,8 +221,12 @@ void FileStore::Load() {
             reason = "it is " + read.what;
             break;
         case ReadStatus::kError:
-            reason = "cannot read it: " + ErrnoText(read.err);
-            break;
+            // Nothing says the file is bad - it may read fine next time - so it is neither moved
+            // nor replaced: a fresh save over it would hide the player's progress.
+            blocked_ = "cannot read " + path.string() + " (" + ErrnoText(read.err) + ")";
+            WarnNoThrow("settings file " + path.string() + " cannot be read (" + ErrnoText(read.err) +
+                        "); it is left as it is and settings will not be saved");
+            return;
         case ReadStatus::kOk:
             if (auto decoded = Decode(bytes, *key_, reason)) {
                 entries() = std::move(*decoded);
