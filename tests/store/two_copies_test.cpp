@@ -4,6 +4,7 @@
 // whole (and the last save to finish wins).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "faulty_file_system.h"
 #include "hard_support.h"
+#include "platform/store/prefs_codec.h"
 #include "platform/store/store.h"
 #include "save_loop_state.h"
 #include "store_test_support.h"
@@ -21,7 +23,7 @@
 namespace tf::store_test {
 namespace {
 
-constexpr int kSavesPerCopy = 3;
+constexpr int kSavesPerCopy = 10;
 
 // One copy of the game: waits until the gate opens, then saves kSavesPerCopy new states and
 // reports each result as a counter (negative: that save was refused).
@@ -48,17 +50,34 @@ constexpr int kSavesPerCopy = 3;
 struct Round {
     std::vector<std::int32_t> done;  // counters of saves reported done
     int refused = 0;
+    long looks = 0;     // times the file was read while the copies ran
     std::string error;
 };
+
+// Empty when prefs.dat is absent or a whole, consistent save; read straight from the disk while
+// the copies run, so a file damaged for a moment and then overwritten is still caught.
+std::string LookAtFile(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::exists(dir / "prefs.dat", ec)) return {};
+    const std::string bytes = ReadBytes(dir / "prefs.dat");
+    std::string reason;
+    static const store_detail::SecretKey key = store_detail::DeriveKey(kSaveLoopKey);
+    const auto entries = store_detail::Decode(bytes, key, reason);
+    if (!entries) return "prefs.dat was damaged while the copies ran (" + reason + ")";
+    auto copy = CreateMemoryStore();
+    for (const auto& [k, v] : *entries) copy->SetInt(k, v);
+    if (std::string wrong = CheckSaveLoopState(*copy); !wrong.empty()) return "prefs.dat held a mixed state: " + wrong;
+    return {};
+}
 
 Round RunTwoCopies(const fs::path& dir, bool lockless) {
     Round round;
     int gate[2];
-    if (::pipe(gate) != 0) return {{}, 0, "pipe failed"};
+    if (::pipe(gate) != 0) return {{}, 0, 0, "pipe failed"};
     int reports[2][2];
     pid_t pids[2];
     for (int i = 0; i < 2; ++i) {
-        if (::pipe(reports[i]) != 0) return {{}, 0, "pipe failed"};
+        if (::pipe(reports[i]) != 0) return {{}, 0, 0, "pipe failed"};
         pids[i] = ::fork();
         if (pids[i] == 0) {
             ::close(gate[1]);
@@ -69,12 +88,25 @@ Round RunTwoCopies(const fs::path& dir, bool lockless) {
     }
     ::close(gate[0]);
     ::close(gate[1]);  // both copies start now
-    for (int i = 0; i < 2; ++i) {
-        std::int32_t value;
-        while (::read(reports[i][0], &value, sizeof value) == sizeof value) {
-            if (value > 0) round.done.push_back(value);
-            else ++round.refused;
+    bool open[2] = {true, true};
+    while (open[0] || open[1]) {
+        pollfd p[2] = {{reports[0][0], POLLIN, 0}, {reports[1][0], POLLIN, 0}};
+        ::poll(p, 2, 0);
+        for (int i = 0; i < 2; ++i) {
+            if (!open[i] || !(p[i].revents & (POLLIN | POLLHUP))) continue;
+            std::int32_t value;
+            if (::read(reports[i][0], &value, sizeof value) != sizeof value) {
+                open[i] = false;
+            } else if (value > 0) {
+                round.done.push_back(value);
+            } else {
+                ++round.refused;
+            }
         }
+        ++round.looks;
+        if (std::string fault = LookAtFile(dir); !fault.empty() && round.error.empty()) round.error = fault;
+    }
+    for (int i = 0; i < 2; ++i) {
         ::close(reports[i][0]);
         int status = 0;
         ::waitpid(pids[i], &status, 0);
@@ -87,7 +119,7 @@ Round RunTwoCopies(const fs::path& dir, bool lockless) {
 TEST(TwoCopiesTest, NeitherDamagesTheFileNorReportsASaveThatIsNotThere) {
     TempDir dir;
     Figures figures("two copies saving at once");
-    long done = 0, refused = 0;
+    long done = 0, refused = 0, looks = 0;
     std::int32_t durable = 0;
     const int rounds = Rounds(300);
     for (int r = 0; r < rounds; ++r) {
@@ -97,6 +129,7 @@ TEST(TwoCopiesTest, NeitherDamagesTheFileNorReportsASaveThatIsNotThere) {
         ++figures.tried;
         done += static_cast<long>(round.done.size());
         refused += round.refused;
+        looks += round.looks;
 
         TraceRecorder trace;
         auto store = OpenFileStore({dir.path(), kSaveLoopKey});
@@ -121,7 +154,8 @@ TEST(TwoCopiesTest, NeitherDamagesTheFileNorReportsASaveThatIsNotThere) {
             if (figures.failed > 5) break;
         }
     }
-    std::printf("two copies: %ld saves reported done, %ld refused by a read-only copy\n", done, refused);
+    std::printf("two copies: %ld saves reported done, %ld refused by a read-only copy, file read %ld times meanwhile\n",
+                done, refused, looks);
     EXPECT_GT(done, 0);
 }
 
