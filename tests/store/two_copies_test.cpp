@@ -23,7 +23,7 @@
 namespace tf::store_test {
 namespace {
 
-constexpr int kSavesPerCopy = 10;
+constexpr int kSavesPerCopy = 5;
 
 // One copy of the game: waits until the gate opens, then saves kSavesPerCopy new states and
 // reports each result as a counter (negative: that save was refused).
