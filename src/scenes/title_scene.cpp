@@ -3,6 +3,7 @@
 // offer and the quit confirmation.
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
+#include "frontend/save_notice.h"
 #include "frontend/setting_pop.h"
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
@@ -145,6 +146,7 @@ void BuildTitleScene(Engine& e) {
     MakeButton(e, quit, "Cancel Button", {110, -60, 0}, {190, 96}, Rgba(80, 200, 120), [title] { title->OnQuitCancelButton(); },
                popButton, nullptr, "Stay", 38);
     title->gameQuitPop = quit;
+    CreateSaveNotice(e, canvas, -490);
 }
 
 }  // namespace tf::scenes
