@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/block.h"
+#include "game/board.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
@@ -147,6 +148,8 @@ public:
     static std::array<Index, 4> GetNeighbours(Index current);
     static Vec3 CellPosition(int x, int y, float z);
     Block* BlockAt(int x, int y) const;
+    // The colours on the board now, as the pure model that every rule of play runs on.
+    Board BoardModel() const;
     void OnClick(int x, int y);
     void CancelAllOtherSelectedBlocks();
     void SelectThisBlock(int x, int y);
