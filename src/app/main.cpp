@@ -13,6 +13,7 @@
 #include "app/game_setup.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
+#include "app/solve_command.h"
 #include "game/main.h"
 #include "platform/backend/sdl/sdl_platform.h"
 #include "platform/backend/sdl/sdl_renderer.h"
@@ -35,6 +36,7 @@ const char* kUsage =
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
+    "  solve [options] < BOARD   play a board with the solver and print its moves (solve --help)\n"
     "  --help, --version\n";
 
 
@@ -245,6 +247,7 @@ int RunWithWindow(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return tf::RunSolveCommand(argc - 1, argv + 1, std::cin, std::cout, std::cerr);
     Args args;
     int exitCode = 0;
     if (!Parse(argc, argv, args, exitCode)) return exitCode;

@@ -19,26 +19,31 @@ int Board::blocks() const {
     return static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](std::int8_t c) { return c != kEmpty; }));
 }
 
-void Board::Flood(int x, int y, std::vector<bool>& visited, std::vector<Index>& out) const {
-    const int colour = at(x, y);
-    // `out` doubles as the queue: cells enter it when found and are expanded in turn.
+void Board::Flood(int x, int y, std::vector<std::uint8_t>& visited, std::vector<Index>& out) const {
+    const std::int8_t colour = cells_[Slot(x, y)];
+    auto visit = [&](int nx, int ny) {
+        const std::size_t slot = Slot(nx, ny);
+        if (visited[slot] || cells_[slot] != colour) return;
+        visited[slot] = 1;
+        out.emplace_back(nx, ny);
+    };
+    // `out` doubles as the queue: cells enter it when found and are expanded in turn,
+    // each looking left, up, right and down.
+    visited[Slot(x, y)] = 1;
     out.emplace_back(x, y);
-    visited[Slot(x, y)] = true;
     for (std::size_t head = out.size() - 1; head < out.size(); ++head) {
-        const Index c = out[head];
-        const Index around[4] = {{c.row - 1, c.col}, {c.row, c.col + 1}, {c.row + 1, c.col}, {c.row, c.col - 1}};
-        for (const Index& n : around) {
-            if (!inside(n.row, n.col) || visited[Slot(n.row, n.col)] || at(n.row, n.col) != colour) continue;
-            visited[Slot(n.row, n.col)] = true;
-            out.push_back(n);
-        }
+        const int cx = out[head].row, cy = out[head].col;
+        if (cx > 0) visit(cx - 1, cy);
+        if (cy + 1 < height_) visit(cx, cy + 1);
+        if (cx + 1 < width_) visit(cx + 1, cy);
+        if (cy > 0) visit(cx, cy - 1);
     }
 }
 
 std::vector<Index> Board::Group(int x, int y) const {
     std::vector<Index> result;
     if (!has(x, y)) return result;
-    std::vector<bool> visited(cells_.size(), false);
+    std::vector<std::uint8_t> visited(cells_.size(), 0);
     Flood(x, y, visited, result);
     return result;
 }
@@ -50,6 +55,11 @@ void Board::SortForPopping(std::vector<Index>& cells) {
 
 std::vector<BoardFall> Board::Fall() {
     std::vector<BoardFall> falls;
+    FallInto(&falls);
+    return falls;
+}
+
+void Board::FallInto(std::vector<BoardFall>* falls) {
     for (int x = 0; x < width_; ++x)
         for (int y = 0; y < height_; ++y) {
             if (has(x, y)) continue;
@@ -58,13 +68,17 @@ std::vector<BoardFall> Board::Fall() {
             if (k >= height_) break;  // nothing above: the rest of the column is empty
             cells_[Slot(x, y)] = cells_[Slot(x, k)];
             cells_[Slot(x, k)] = kEmpty;
-            falls.push_back({x, k, y});
+            if (falls) falls->push_back({x, k, y});
         }
-    return falls;
 }
 
 std::vector<BoardShift> Board::CloseColumns() {
     std::vector<BoardShift> shifts;
+    CloseInto(&shifts);
+    return shifts;
+}
+
+void Board::CloseInto(std::vector<BoardShift>* shifts) {
     for (int x = 0; x < width_; ++x) {
         if (has(x, 0)) continue;
         int k = x + 1;
@@ -74,9 +88,8 @@ std::vector<BoardShift> Board::CloseColumns() {
             cells_[Slot(x, y)] = cells_[Slot(k, y)];
             cells_[Slot(k, y)] = kEmpty;
         }
-        shifts.push_back({k, x});
+        if (shifts) shifts->push_back({k, x});
     }
-    return shifts;
 }
 
 bool Board::Finished() const {
@@ -106,7 +119,7 @@ std::vector<Index> Board::EmptyCells() const {
 
 std::vector<BoardGroup> Board::Groups() const {
     std::vector<BoardGroup> groups;
-    std::vector<bool> visited(cells_.size(), false);
+    std::vector<std::uint8_t> visited(cells_.size(), 0);
     std::vector<Index> group;
     group.reserve(cells_.size());
     for (int x = 0; x < width_; ++x)
@@ -135,9 +148,18 @@ BoardPop Board::Pop(int x, int y) {
     SortForPopping(group);
     for (const Index& c : group) clear(c.row, c.col);
     pop.popped = std::move(group);
-    pop.falls = Fall();
-    pop.shifts = CloseColumns();
+    FallInto(&pop.falls);
+    CloseInto(&pop.shifts);
     return pop;
+}
+
+int Board::Remove(int x, int y) {
+    const std::vector<Index> group = Group(x, y);
+    if (group.size() < 2) return 0;
+    for (const Index& c : group) clear(c.row, c.col);
+    FallInto(nullptr);
+    CloseInto(nullptr);
+    return static_cast<int>(group.size());
 }
 
 std::vector<std::string> Board::Rows() const {

@@ -97,6 +97,9 @@ public:
     // fall and closes the emptied columns. A smaller group leaves the board as it
     // is and returns an empty pop.
     BoardPop Pop(int x, int y);
+    // The same pop, reporting only how many blocks went (0 for none): for searches
+    // that play millions of moves and never show them.
+    int Remove(int x, int y);
 
     // Rows top first, one character per cell: a digit for colours 0..9, '.' for empty.
     // FromRows sizes the board from the rows; any character but a digit is empty.
@@ -107,7 +110,9 @@ public:
 
 private:
     // Breadth-first fill of the group at (x, y) into `out`, marking `visited`.
-    void Flood(int x, int y, std::vector<bool>& visited, std::vector<Index>& out) const;
+    void Flood(int x, int y, std::vector<std::uint8_t>& visited, std::vector<Index>& out) const;
+    void FallInto(std::vector<BoardFall>* falls);      // falls may be null
+    void CloseInto(std::vector<BoardShift>* shifts);  // shifts may be null
     std::size_t Slot(int x, int y) const { return static_cast<std::size_t>(x * height_ + y); }
 
     int width_, height_;
