@@ -17,6 +17,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     static inline float score_move_time = 0.7f;
     static inline GameMode gameMode = GameMode::Classic;
     static inline bool continueMode = false;
+    // Told of every tap handed to OnClick, before it is judged (the replay recorder).
+    static inline std::function<void(int x, int y)> onBoardTap;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
