@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/replay.h"
@@ -42,10 +42,9 @@ std::string Record(const char* mode, int seed, int* score) {
     Played rec = Play("seed " + std::to_string(seed) + "\nmode " + mode + "\nrecord-replay " + path +
                       "\nscene 1\nautoplay 200\n");
     EXPECT_EQ(rec.code, 0) << rec.err;
-    std::smatch m;
-    const std::regex wrote("replay wrote \"[^\"]*\" score=([0-9]+) taps=([0-9]+)\n");
-    EXPECT_TRUE(std::regex_search(rec.trace, m, wrote)) << mode << ": no replay written";
-    *score = m.empty() ? -1 : std::stoi(m[1]);
+    const std::size_t wrote = rec.trace.find("replay wrote \"" + path + "\" score=");
+    EXPECT_NE(wrote, std::string::npos) << mode << ": no replay written";
+    *score = wrote == std::string::npos ? -1 : std::atoi(rec.trace.c_str() + rec.trace.find("score=", wrote) + 6);
     std::string text = ReadFile(path);
     std::remove(path.c_str());
     return text;
@@ -99,11 +98,11 @@ TEST(Replay, TapsAreScriptedSoTheirReleaseFallsOnTheRecordedFrame) {
     r.mode = GameMode::Move;
     r.taps = {{100, 1, 2}, {102, 1, 2}, {150, 0, 0}, {151, 3, 3}};
     r.score = 20;
-    r.board = "x";
+    r.board.assign(3, 'x');
     bool exact = true;
     const std::string text = ReplayScenario(r, &exact);
     EXPECT_NE(text.find("seed 8\nmode Move\nscene 1\nframes 98\ntap 1 2\ntap 1 2\nframes 46\ntap 0 0\n"
-                        "# the next tap was taken on frame 151, too soon to script exactly\ntap 3 3\nexpect-end 20 x\n"),
+                        "# the next tap was taken on frame 151, too soon to script exactly\ntap 3 3\nexpect-end 20 xxx\n"),
               std::string::npos)
         << text;
     EXPECT_FALSE(exact);
