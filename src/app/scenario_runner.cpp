@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/replay.h"
 #include "app/stream_trace.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
@@ -32,6 +33,14 @@ namespace {
 struct BadLine {
     std::string message;
 };
+
+// A replay that played out differently from its recording.
+struct NotReproduced {
+    std::string message;
+};
+
+// The watcher closed the window.
+struct Stopped {};
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> words;
@@ -147,6 +156,7 @@ private:
         EnsureScene();
         for (long k = 0; k < n; ++k) {
             engine_.Frame(options_.frameSeconds);
+            if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
     void InputFrame(const FrameInput& in) {
@@ -202,7 +212,8 @@ private:
         };
         if (c == "seed") {
             need(1);
-            engine_.random().Seed(static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed")));
+            seed_ = static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed"));
+            engine_.random().Seed(seed_);
         } else if (c == "screen") {
             need(2);
             engine_.SetScreenSize(static_cast<int>(ParseInt(w[1], 16, 16384, "width")),
@@ -316,6 +327,13 @@ private:
             autoPlayer_->enabled = true;
             Frames(frames);
             autoPlayer_->enabled = false;
+        } else if (c == "record-replay") {
+            need(1);
+            if (engine_.activeScene() >= 0) throw BadLine{"record-replay comes before the first scene"};
+            EnableReplayRecording(engine_, seed_, w[1]);
+        } else if (c == "expect-end") {
+            need(2);
+            ExpectEnd(static_cast<int>(ParseInt(w[1], 0, 2147483647L, "score")), w[2]);
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
@@ -355,6 +373,32 @@ private:
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    // Plays on until the game's result shows, then compares it with the recording.
+    void ExpectEnd(int score, const std::string& board) {
+        EnsureScene();
+        auto ended = [&] {
+            Main* main = GameMain();
+            PopupManager* popups = PopupManager::instance.get();
+            return main && main->_gameOver && popups && popups->currentPopup.get() == main->gameOverPop;
+        };
+        for (long k = 0; k < 72000 && !ended(); ++k) Frames(1);
+        Main* main = GameMain();
+        std::string m;
+        if (!ended()) {
+            // Often a game that ended sooner than recorded, whose later taps then
+            // pressed the buttons of its result.
+            m = "the game shows no result within 20 minutes after the last tap";
+        } else if (const std::string played = BoardText(*main); main->score != score || played != board) {
+            m = "recorded " + std::to_string(score) + " points, played " + std::to_string(main->score) +
+                (played == board ? "" : "; the boards differ: recorded " + board + ", played " + played);
+        }
+        if (!m.empty()) {
+            trace::Emit("warn", trace::Quote("replay does not reproduce its recorded result: " + m));
+            throw NotReproduced{m};
+        }
+        trace::Emit("replay", "reproduced score=" + std::to_string(score));
     }
 
     GameObject* FindClickable(const std::string& name) const {
@@ -439,6 +483,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<GamesService> games_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
+    std::uint64_t seed_ = 1;
 };
 
 }  // namespace
@@ -466,6 +511,11 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         out.flush();
         err << "scenario line " << runner.lineNumber_ << ": " << bad.message << "\n";
         return 2;
+    } catch (const NotReproduced& n) {
+        out.flush();
+        err << "replay does not reproduce its recorded result: " << n.message << "\n";
+        return 1;
+    } catch (const Stopped&) {
     }
     out.flush();
     return 0;

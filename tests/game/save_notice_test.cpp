@@ -11,7 +11,7 @@
 #include "frontend/save_notice.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 
 namespace tf::test {
 namespace {
@@ -90,7 +90,7 @@ TEST(SaveNotice, ScenarioWithAnUnwritableFolderShowsIt) {
     // A data folder below a regular file cannot be made by anyone, root included.
     ScratchDir dir;
     std::ofstream(dir.path / "plain-file") << "x";
-    Trace t = RunTrace("scene 1\nwait 2\napp pause\nframes 2\napp resume\nframes 2\nwait 5\n",
+    RunResult t = RunTrace("scene 1\nwait 2\napp pause\nframes 2\napp resume\nframes 2\nwait 5\n",
                        (dir.path / "plain-file" / "data").string());
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("store-save", "failed"), 1u);
