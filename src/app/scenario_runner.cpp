@@ -275,6 +275,8 @@ private:
             EnsureScene();
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
+            // The advertising SDK tells of it on a thread of its own; wait for it.
+            online_->ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));

@@ -5,6 +5,7 @@
 #include "scenes/sdk_screens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "frontend/popup_manager.h"
@@ -242,12 +243,14 @@ GameObject* GameStyleSdkScreens::BuildFullScreenAd(Engine& e, const HouseAd& ad,
     MakeText(e, root, "Ad Tag", "Ad", {-222, 400, 0}, 20, Rgba(255, 255, 255, 210), inner, TextAlign::Left);
     MakeImage(e, root, "Ad Icon", art::IconSprite(look.icon, 150), {0, 270, 0}, inner);
     MakeImage(e, root, "Ad Headline", art::Lettering(ad.headline, 440, 110, Color::White(), Rgba(40, 20, 70)), {0, 130, 0}, inner);
-    MakeText(e, root, "Ad Pitch", ad.pitch, {0, 50, 0}, 26, Color::White(), inner);
-    MakeImage(e, root, "Ad Board Panel", art::RoundedRect(440, 240, 30, Rgba(20, 14, 50, 150)), {0, -110, 0}, inner);
-    MiniBoard(e, root, {0, -110, 0}, 58, ad.mode, "Top", 13);
-    MakeImage(e, root, "Ad Play", art::RoundedRect(380, 100, 50, Color::White()), {0, -320, 0}, inner);
-    MakeText(e, root, "Ad Play Label", std::string("PLAY ") + look.name, {0, -320, 0}, 38, look.face, {"Top", 13});
-    MakeText(e, root, "Ad Maker", "A Tilefall mode", {0, -410, 0}, 20, Rgba(255, 255, 255, 190), inner);
+    MakeText(e, root, "Ad Pitch", ad.pitch, {0, 55, 0}, 28, Color::White(), inner);
+    MakeImage(e, root, "Ad Board Panel", art::RoundedRect(440, 320, 30, Rgba(20, 14, 50, 110)), {0, -140, 0}, inner);
+    MiniBoard(e, root, {0, -140, 0}, 56, ad.mode, "Top", 13);
+    MakeImage(e, root, "Ad Play", art::RoundedRect(380, 96, 48, Color::White()), {0, -355, 0}, inner);
+    std::string cta = std::string("PLAY ") + look.name;
+    std::transform(cta.begin(), cta.end(), cta.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    MakeText(e, root, "Ad Play Label", cta, {0, -355, 0}, 36, Rgba(40, 20, 70), {"Top", 13});
+    MakeText(e, root, "Ad Maker", "A Tilefall mode", {0, -425, 0}, 20, Rgba(255, 255, 255, 200), inner);
 
     // The close button sits above the board's area, so a tap on it reaches nothing beneath.
     Image* face = MakeImage(e, root, "Ad Close Button", art::RoundedRect(72, 72, 36, Rgba(0, 0, 0, 120), Rgba(255, 255, 255, 200), 3),

@@ -192,6 +192,7 @@ LocalAdsSdk::~LocalAdsSdk() {
         stopping_ = true;
     }
     notifyCv_.notify_all();
+    idleCv_.notify_all();
     if (notifier_.joinable()) notifier_.join();
 }
 
@@ -260,11 +261,24 @@ void LocalAdsSdk::NotifierLoop() {
             if (stopping_) return;
             state = notifications_.front();
             notifications_.pop_front();
+            delivering_ = true;
         }
-        std::lock_guard lock(handlers_->mutex);
-        for (auto& [id, handler] : handlers_->byId)
-            if (handler) handler(state);
+        {
+            std::lock_guard lock(handlers_->mutex);
+            for (auto& [id, handler] : handlers_->byId)
+                if (handler) handler(state);
+        }
+        {
+            std::lock_guard lock(notifyMutex_);
+            delivering_ = false;
+        }
+        idleCv_.notify_all();
     }
+}
+
+void LocalAdsSdk::WaitForNotifications() {
+    std::unique_lock lock(notifyMutex_);
+    idleCv_.wait(lock, [this] { return stopping_ || (notifications_.empty() && !delivering_); });
 }
 
 bool LocalAdsSdk::houseAdsEnabled() const { return shared_->houseAds(); }

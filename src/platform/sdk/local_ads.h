@@ -42,6 +42,9 @@ public:
     void ForceHouseAdsOff();           // for this run only (--no-ads)
     // The app went to the background or came back: handed to the notifier thread.
     void NotifyAppState(AppState state);
+    // Blocks until every notification so far has reached its handlers, so that a
+    // scenario run stays the same from run to run.
+    void WaitForNotifications();
 
     // Shared with the adverts it creates, and with subscriptions.
     struct Shared;
@@ -54,8 +57,9 @@ private:
     Store& store_;
     std::shared_ptr<Handlers> handlers_;
     std::mutex notifyMutex_;
-    std::condition_variable notifyCv_;
+    std::condition_variable notifyCv_, idleCv_;
     std::deque<AppState> notifications_;
+    bool delivering_ = false;
     bool stopping_ = false;
     std::thread notifier_;
 };
