@@ -52,9 +52,13 @@ void LocalConsentSdk::ShowForm(std::function<void(MaybeError)> done) {
     trace::Emit("sdk", "consent.form shown");
     formDone_ = std::move(done);
     std::weak_ptr<int> alive = alive_;
-    form_ = Ref<GameObject>(screens_->BuildConsentForm(Engine::Current(), [this, alive](bool consent) {
+    Engine& e = Engine::Current();
+    GameObject* form = screens_->BuildConsentForm(e, [this, alive](bool consent) {
         if (alive.lock()) Answer(consent);
-    }));
+    });
+    // It stays until answered, whatever scene comes next: the flow waits for it.
+    e.DontDestroyOnLoad(form);
+    form_ = Ref<GameObject>(form);
 }
 
 void LocalConsentSdk::Answer(bool consent) {
