@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and a clang build that
-# must compile without a warning.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the thread stress test
+# under ThreadSanitizer, and a clang build that must compile without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,6 +15,12 @@ ctest --preset release -j "$(nproc)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+
+# ThreadSanitizer: only the program whose code crosses threads (the advertising
+# SDK's app-state notification and the advert-closed handlers), to keep CI short.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target services_stress_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/services/services_stress_tests
 
 cmake --preset clang >/dev/null
 cmake --build --preset clang

@@ -22,13 +22,18 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
+#include "scenes/sdk_screens.h"
+#include "services/online_catalogue.h"
 
 namespace tf {
 namespace {
 
+
+// The device clock of every scenario run starts here, so dates in traces and pictures repeat.
+const auto kScenarioDate = std::chrono::system_clock::from_time_t(1781265600);  // 2026-06-12 12:00 UTC
 
 struct BadLine {
     std::string message;
@@ -103,10 +108,21 @@ public:
             store_ = CreateMemoryStore();
         else
             store_ = OpenFileStore({options.storeDirectory, {}});
-        games_ = CreateLocalGamesService(true);
-        engine_.services = {audio_.get(), store_.get(), games_.get()};
+        engine_.services = {audio_.get(), store_.get()};
+        // The online services start as on a device whose player has answered the
+        // consent form with "Do not consent": no adverts unless a scenario says so.
+        online_ = LocalSdks::InMemory(&sdkScreens_, GameCatalogue(), true, kScenarioDate);
+        online_->consent().SetStatus(LocalConsentSdk::Status::Refused);
+        online_->Install(engine_.services);
         AudioService* audio = audio_.get();
-        engine_.onFrameEnd = [audio] { audio->Update(); };
+        LocalSdks* online = online_.get();
+        const double step = options.frameSeconds;
+        engine_.onFrameEnd = [audio, online, step] {
+            audio->Update();
+            online->queue().RunReady();
+            online->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(step)));
+        };
         engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
@@ -319,6 +335,8 @@ private:
             EnsureScene();
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
+            // The advertising SDK tells of it on a thread of its own; wait for it.
+            online_->ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));
@@ -337,9 +355,24 @@ private:
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
-            games_ = CreateLocalGamesService(w[1] == "true");
-            engine_.services.games = games_.get();
-            if (w[1] == "true") games_->Authenticate({});
+            online_->ReplaceGamesService(w[1] == "true");
+            engine_.services.games = &online_->games();
+            if (w[1] == "true") online_->games().Authenticate({});
+        } else if (c == "consent") {
+            need(1);
+            if (w[1] != "ask" && w[1] != "yes" && w[1] != "no") throw BadLine{"consent takes ask, yes or no"};
+            online_->consent().SetStatus(w[1] == "ask"   ? LocalConsentSdk::Status::Unknown
+                                         : w[1] == "yes" ? LocalConsentSdk::Status::Obtained
+                                                         : LocalConsentSdk::Status::Refused);
+        } else if (c == "house-ads") {
+            need(1);
+            if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
+            online_->SetHouseAdsEnabled(w[1] == "on");
+        } else if (c == "device-clock") {
+            need(1);
+            const double hours = ParseNumber(w[1], 0, 100000, "hours");
+            online_->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double, std::ratio<3600>>(hours)));
         } else if (c == "screenshot") {
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
@@ -481,7 +514,8 @@ private:
     bool previousLog_ = true;
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<GamesService> games_;
+    scenes::GameStyleSdkScreens sdkScreens_;
+    std::unique_ptr<LocalSdks> online_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
     std::uint64_t seed_ = 1;
 };

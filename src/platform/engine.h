@@ -38,11 +38,19 @@ class AudioService;
 class ParticleSystem;
 class Store;
 class GamesService;
+class AdsSdk;
+class ConsentSdk;
+class AdSettings;
+class WallClock;
 
 struct Services {
     AudioService* audio = nullptr;
     Store* store = nullptr;
     GamesService* games = nullptr;
+    AdsSdk* ads = nullptr;
+    ConsentSdk* consent = nullptr;
+    AdSettings* adSettings = nullptr;  // desktop only: the settings popup's advert choices
+    const WallClock* wallClock = nullptr;  // none: the system clock
 };
 
 class Engine {

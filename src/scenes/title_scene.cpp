@@ -98,22 +98,29 @@ void BuildTitleScene(Engine& e) {
     settings->SetPosition({0, 0, -20});
     {
         auto* panel = settings->AddComponent<Image>();
-        panel->SetSprite(art::RoundedRect(480, 460, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4));
+        panel->SetSprite(art::RoundedRect(480, 700, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4));
         panel->sortingLayer = "Popup";
         panel->sortingOrder = 5;
         panel->raycastTarget = true;
         settings->AddComponent<SettingPop>();
         Look inner{"Popup", 7};
-        MakeText(e, settings, "Title", "SETTINGS", {0, 170, 0}, 44, Color::White(), inner);
-        MakeText(e, settings, "Music Label", "Music", {-40, 70, 0}, 36, Color::White(), inner, TextAlign::Left);
-        MakeText(e, settings, "Sound Label", "Sound effects", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
-        Toggle* bgm = MakeIconToggle(e, settings, "BGM checkbox", {-110, 70, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
+        MakeText(e, settings, "Title", "SETTINGS", {0, 280, 0}, 44, Color::White(), inner);
+        MakeText(e, settings, "Music Label", "Music", {-40, 170, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeText(e, settings, "Sound Label", "Sound effects", {-40, 70, 0}, 36, Color::White(), inner, TextAlign::Left);
+        Toggle* bgm = MakeIconToggle(e, settings, "BGM checkbox", {-110, 170, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
                                      art::Icon::Close, {"Popup", 8});
-        Toggle* sfx = MakeIconToggle(e, settings, "SFX checkbox", {-110, -30, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
+        Toggle* sfx = MakeIconToggle(e, settings, "SFX checkbox", {-110, 70, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
                                      art::Icon::Close, {"Popup", 8});
         (void)bgm;
         (void)sfx;
-        MakeButton(e, settings, "Close Button", {0, -150, 0}, {240, 90}, Rgba(250, 110, 90), [] {}, {"Popup", 8}, nullptr,
+        // Advert choices: house adverts on or off, and the consent form again.
+        MakeText(e, settings, "Ads Label", "House adverts", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeIconToggle(e, settings, "Ads checkbox", {-110, -30, 0}, 72, Rgba(80, 200, 120), art::Icon::Check, art::Icon::Close,
+                       {"Popup", 8});
+        art::Icon privacy = art::Icon::Info;
+        MakeButton(e, settings, "Privacy Button", {0, -140, 0}, {300, 76}, Rgba(255, 255, 255, 40), [] {}, {"Popup", 8},
+                   &privacy, "Advert consent", 28);
+        MakeButton(e, settings, "Close Button", {0, -260, 0}, {240, 90}, Rgba(250, 110, 90), [] {}, {"Popup", 8}, nullptr,
                    "Close", 36);
     }
     title->settingsPopTemplate = settings;
