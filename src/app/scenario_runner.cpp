@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -12,7 +13,10 @@
 
 #include "app/auto_player.h"
 #include "app/stream_trace.h"
+#include "app/traced_audio.h"
 #include "frontend/popup_manager.h"
+#include "frontend/title_main.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
@@ -65,7 +69,10 @@ public:
         log::SetEnabled(false);
         AudioOptions audioOptions;
         audioOptions.output = AudioOptions::Output::Silent;
-        audio_ = CreateAudioService(audioOptions);
+        // With a data folder the sound settings live beside the save file, as in the game.
+        if (!options.storeDirectory.empty())
+            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
+        audio_ = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             store_ = CreateMemoryStore();
         else
@@ -82,6 +89,9 @@ public:
         scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
+        // Each scenario is a fresh program run.
+        TitleMain::initialSceneLoaded = true;
+        TitleMain::moreGamesShown = false;
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -207,6 +217,12 @@ private:
                 draws.push_back(d - '0');
             }
             engine_.random().QueueInts(draws);
+        } else if (c == "draws") {
+            if (w.size() < 2) throw BadLine{"draws takes one or more integers"};
+            std::vector<int> draws;
+            for (std::size_t k = 1; k < w.size(); ++k)
+                draws.push_back(static_cast<int>(ParseInt(w[k], -2147483647L - 1, 2147483647L, "draw")));
+            engine_.random().QueueInts(draws);
         } else if (c == "scene") {
             need(1);
             int index = static_cast<int>(ParseInt(w[1], 0, 1, "scene (0 title, 1 game)"));
@@ -294,8 +310,10 @@ private:
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
+            else if (w[1] == "title")
+                DumpTitle();
             else
-                throw BadLine{"dump takes board, state or object NAME"};
+                throw BadLine{"dump takes board, state, title or object NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
@@ -338,7 +356,30 @@ private:
                            trace::Num(s.z);
         if (auto* label = go->GetComponent<TextLabel>()) line += " text=" + trace::Quote(label->text());
         if (auto* g = go->GetComponent<Graphic>()) line += " alpha=" + trace::Num(g->color().a);
+        if (auto* g = go->GetComponent<Graphic>(); g && g->sprite()) line += " sprite=" + trace::Quote(g->sprite()->name);
+        if (auto* t = go->GetComponent<Toggle>()) line += std::string(" on=") + log::Bool(t->isOn());
         trace::Emit("object", line);
+    }
+
+    // The title screen as the player would read it, with the values it hands on.
+    void DumpTitle() {
+        EnsureScene();
+        std::ostringstream s;
+        s << "scene=" << engine_.activeScene();
+        if (TitleMain* title = engine_.FindObjectOfType<TitleMain>())
+            s << " mode=" << ModeName(title->gameMode)
+              << " sound-toggle=" << log::Bool(title->soundToggle && title->soundToggle->isOn());
+        PopupManager* popups = PopupManager::instance.get();
+        GameObject* popup = popups ? popups->currentPopup.get() : nullptr;
+        UIManager* ui = engine_.FindObjectOfType<UIManager>();
+        GameObject* settings = ui ? ui->currentPop.get() : nullptr;
+        s << " main-mode=" << ModeName(Main::gameMode) << " continue=" << log::Bool(Main::continueMode)
+          << " popup=" << trace::Quote(popup ? popup->name() : "") << " ui-popup=" << trace::Quote(settings ? settings->name() : "")
+          << " initialSceneLoaded=" << log::Bool(TitleMain::initialSceneLoaded)
+          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(audio_->GetBusVolume("SFX"))
+          << " bgm=" << trace::Num(audio_->GetBusVolume("Bgm")) << " music=" << trace::Num(audio_->GetMusicVolume())
+          << " quit=" << log::Bool(engine_.quitRequested);
+        trace::Emit("title", s.str());
     }
 
     void DumpState() {
