@@ -345,7 +345,13 @@ private:
 
     void DumpObject(const std::string& name) {
         EnsureScene();
-        GameObject* go = engine_.Find(name);
+        // "Parent/Child" names a child of a visible object, for names used more than once.
+        auto slash = name.find('/');
+        GameObject* go = engine_.Find(name.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            go = go->Find(name.substr(slash + 1));
+            if (go && !go->activeInHierarchy()) go = nullptr;
+        }
         if (!go) {
             trace::Emit("object", trace::Quote(name) + " hidden-or-missing");
             return;

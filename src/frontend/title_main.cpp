@@ -190,10 +190,6 @@ void TitleMain::FadeToPlayScene() {
     StartCoroutine("FadeToPlayScene");
 }
 
-Routine TitleMain::FadeToPlaySceneRoutine() {
-    // The sound starts with the routine's first step, before the fade begins.
-    Audio().Play("gamestart", 1, 1);
-    return FadeOutAndLoad(gameObject(), 1);
-}
+Routine TitleMain::FadeToPlaySceneRoutine() { return FadeOutAndLoad(gameObject(), 1, "gamestart"); }
 
 }  // namespace tf

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,9 +44,11 @@ struct Trace {
         return all.empty() ? TraceLine{-1, 0, "", ""} : all.back();
     }
     std::size_t Count(const std::string& kind, const std::string& contains = "") const { return All(kind, contains).size(); }
-    // A field "name=value" of the last "state" dump.
-    std::string State(const std::string& field, int nth = -1) const {
-        auto states = All("state");
+    // A field "name=value" of the last "state" dump (nth: that dump instead).
+    std::string State(const std::string& field, int nth = -1) const { return Field("state", field, nth); }
+    // A field "name=value" of the last dump of this kind (nth: that dump instead).
+    std::string Field(const std::string& kind, const std::string& field, int nth = -1) const {
+        auto states = All(kind);
         if (states.empty()) return "";
         const std::string& d = nth < 0 ? states.back().detail : states.at(static_cast<std::size_t>(nth)).detail;
         std::string key = " " + field + "=";
@@ -63,6 +68,20 @@ struct Trace {
         for (std::size_t i = rows.size() >= 10 ? rows.size() - 10 : 0; i < rows.size(); ++i)
             out.push_back(rows[i].detail.substr(rows[i].detail.find(' ') + 1));
         return out;
+    }
+};
+
+// A fresh folder for a test's data files, removed with everything in it afterwards.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name) {
+        path = std::filesystem::temp_directory_path() / ("tilefall-" + name + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
 };
 
