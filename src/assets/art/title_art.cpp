@@ -65,12 +65,13 @@ Sprite DrawSwitchFace(bool soundOn, float size, Color fill) {
     Canvas canvas(size, size, kPpu);
     const P c{size / 2, size / 2};
     canvas.Paint([&](P p) {
-        float d = Circle(p, c, size / 2 - 1);
+        // The same rounded square as the round buttons beside it.
+        float d = Box(p, c, {size / 2, size / 2}, size * 0.32f);
         float cover = canvas.Coverage(d);
         if (cover <= 0) return Color{0, 0, 0, 0};
         float onRim = Clamp01(0.5f + (d + 3) * kPpu);
-        Color col = Mix(fill, Color{1, 1, 1, 0.5f}, onRim);
-        col.a = std::max(fill.a, 0.5f * onRim);
+        Color col = Mix(WithAlpha(fill, 1), Color{1, 1, 1, 1}, onRim);
+        col.a = Mix(fill.a, 0.35f, onRim);
         return WithAlpha(col, col.a * cover);
     });
     // The icon's pixels laid over the disc, centred (both at the same density).

@@ -10,7 +10,7 @@ namespace tf::art {
 // rim and a ticked badge at the top right; unselected: a dimmed face with a thin rim
 // and an empty ring where the badge goes, so the choice reads without colour.
 Sprite ModeButtonFace(float width, float height, Color face, bool selected);
-// The round sound switch: a speaker with waves (sound on) or struck through (off).
+// The sound switch, a rounded square like the buttons beside it: a speaker with waves (sound on) or struck through (off).
 Sprite SoundSwitchFace(bool soundOn, float size, Color fill);
 
 }  // namespace tf::art
