@@ -322,10 +322,14 @@ TEST(TitleSound, TheSettingsCheckboxesTouchOnlyTheirOwnVolume) {
 
 TEST(TitleSound, SoundEffectsSwitchedOnInSettingsReadAsOnAtTheNextVisit) {
     Trace t = RunTrace("scene 0\nwait 1.5\nclick Sound Toggle\nclick Settings Button\nwait 0.5\nclick SFX checkbox\n"
-                       "click Close Button\nwait 0.5\nscene 0\nframes 2\ndump object Sound Toggle\n");
+                       "click Close Button\nwait 0.5\nscene 0\nframes 2\ndump object Sound Toggle\n"
+                       "click Play Button\nwait 1\nframes 2\ndump object Sound Toggle\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("log", "\"SFX On : False\""), 1u) << "the popup reads the muted bus";
-    EXPECT_TRUE(Has(t.Last("object", "\"Sound Toggle\""), "on=False"));
+    auto toggles = t.All("object", "\"Sound Toggle\"");
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_TRUE(Has(toggles[0], "on=False")) << "title: " << toggles[0].detail;
+    EXPECT_TRUE(Has(toggles[1], "on=False")) << "game scene: " << toggles[1].detail;
 }
 
 TEST(TitleSound, SoundSwitchedOffStaysOffAfterTheProgramStartsAgain) {
