@@ -207,6 +207,16 @@ TEST(Title, OtherGamesPopupNeverOnTheFirstVisitAndAtMostOncePerRun) {
     }
 }
 
+// The way a player comes back: a game, then Home from its pause popup.
+TEST(Title, OtherGamesPopupOnAReturnFromTheGame) {
+    Trace t = RunTrace("scene 0\nwait 1\nclick Moves Button\nclick Play Button\nwait 6\nclick Pause Button\nwait 0.5\n"
+                       "draws 12\nclick Home Button\nwait 1.5\nwait 2.5\ndump title\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    ASSERT_EQ(t.Count("scene", "0"), 2u) << "back on the title";
+    EXPECT_EQ(t.Count("popup-show", "\"More Games Popup\""), 1u);
+    EXPECT_EQ(TitleField(t, "popup"), "\"More Games Popup\"");
+}
+
 TEST(Title, AStoreButtonOpensItsAddressOnlyAsATraceLineHeadless) {
     Trace t = RunTrace("scene 0\nwait 1\ndraws 0\nscene 0\nwait 2.5\nclick Google Play Button\nclick Play Search Button\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
