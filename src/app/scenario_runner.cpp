@@ -1,4 +1,5 @@
 // Scenario runner: commands, the trace sink and the state dumps.
+#include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
 #include <cmath>
@@ -72,6 +73,7 @@ public:
         // With a data folder the sound settings live beside the save file, as in the game.
         if (!options.storeDirectory.empty())
             audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
+        audioOptions.sounds = GameSounds;
         audio_ = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             store_ = CreateMemoryStore();

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 #include "platform/render/gui.h"
 

@@ -5,8 +5,7 @@
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_manager.h"
-#include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "services/ad_manager.h"
@@ -103,14 +102,14 @@ void TitleMain::SetGameMode(GameMode mode) {
     gameMode = mode;
 }
 
-bool TitleMain::isExistClassicData() const { return Prefs().HasKey(Main::Pref_Key_ClassicData); }
+bool TitleMain::isExistClassicData() const { return Prefs().HasKey(PrefKeys::Pref_Key_ClassicData); }
 
 void TitleMain::clearClassicData() {
     Store& prefs = Prefs();
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastScore);
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastStage);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastScore);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastStage);
     prefs.Save();
-    if (prefs.HasKey(Main::Pref_Key_ClassicData)) prefs.DeleteKey(Main::Pref_Key_ClassicData);
+    if (prefs.HasKey(PrefKeys::Pref_Key_ClassicData)) prefs.DeleteKey(PrefKeys::Pref_Key_ClassicData);
 }
 
 void TitleMain::OnPlayButton() {
@@ -120,29 +119,29 @@ void TitleMain::OnPlayButton() {
             // A missing stage reads as 0 and is shown as such.
             if (GameObject* label = continuePop ? continuePop->Find("Stage Lb") : nullptr)
                 if (auto* text = label->GetComponent<TextLabel>())
-                    text->SetText(std::to_string(Prefs().GetInt(Main::Pref_Key_Classic_LastStage)));
+                    text->SetText(std::to_string(Prefs().GetInt(PrefKeys::Pref_Key_Classic_LastStage)));
             if (PopupManager* popups = Popups()) popups->showThisPop(continuePop, false);
             return;
         }
-        Main::gameMode = GameMode::Classic;
-        Main::continueMode = false;
+        PlayChoice::gameMode = GameMode::Classic;
+        PlayChoice::continueMode = false;
     } else {
         // The game scene reads continueMode for Classic only.
-        Main::gameMode = gameMode;
+        PlayChoice::gameMode = gameMode;
     }
     FadeToPlayScene();
 }
 
 void TitleMain::OnYesOfContinueStage() {
-    Main::gameMode = gameMode;
-    Main::continueMode = true;
+    PlayChoice::gameMode = gameMode;
+    PlayChoice::continueMode = true;
     FadeToPlayScene();
 }
 
 void TitleMain::OnNoOfContinueStage() {
     clearClassicData();
-    Main::gameMode = gameMode;
-    Main::continueMode = false;
+    PlayChoice::gameMode = gameMode;
+    PlayChoice::continueMode = false;
     FadeToPlayScene();
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "game/types.h"
+#include "shared/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 
