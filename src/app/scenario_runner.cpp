@@ -16,7 +16,10 @@
 #include "app/auto_player.h"
 #include "app/replay.h"
 #include "app/stream_trace.h"
+#include "app/traced_audio.h"
 #include "frontend/popup_manager.h"
+#include "frontend/title_main.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
@@ -102,8 +105,11 @@ public:
         log::SetEnabled(false);
         AudioOptions audioOptions;
         audioOptions.output = AudioOptions::Output::Silent;
+        // With a data folder the sound settings live beside the save file, as in the game.
+        if (!options.storeDirectory.empty())
+            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
         audioOptions.sounds = GameSounds;
-        audio_ = CreateAudioService(audioOptions);
+        audio_ = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             store_ = CreateMemoryStore();
         else
@@ -131,6 +137,9 @@ public:
         scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
+        // Each scenario is a fresh program run.
+        TitleMain::initialSceneLoaded = true;
+        TitleMain::moreGamesShown = false;
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -194,7 +203,7 @@ private:
         if (sameFrame) {
             down.mouseUp = true;
             down.mouseHeld = false;
-            down.touches.insert(down.touches.end(), up.touches.begin(), up.touches.end());
+            if (touchPlatform()) down.touches.push_back({0, at, TouchPhase::Ended});
             InputFrame(down);
             return;
         }
@@ -271,6 +280,12 @@ private:
                 if (d < '0' || d > '4') throw BadLine{"colour digits are 0 to 4"};
                 draws.push_back(d - '0');
             }
+            engine_.random().QueueInts(draws);
+        } else if (c == "draws") {
+            if (w.size() < 2) throw BadLine{"draws takes one or more integers"};
+            std::vector<int> draws;
+            for (std::size_t k = 1; k < w.size(); ++k)
+                draws.push_back(static_cast<int>(ParseInt(w[k], -2147483647L - 1, 2147483647L, "draw")));
             engine_.random().QueueInts(draws);
         } else if (c == "scene") {
             need(1);
@@ -388,7 +403,7 @@ private:
                 for (std::size_t k = 3; k < w.size(); ++k) name += " " + w[k];
                 EnsureScene();
                 if (w[1] == "object") {
-                    DumpObject(name, engine_.Find(name));
+                    DumpObject(name, FindForDump(name));
                     return;
                 }
                 std::vector<GameObject*> all = engine_.FindAll(name);
@@ -401,8 +416,10 @@ private:
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
+            else if (w[1] == "title")
+                DumpTitle();
             else
-                throw BadLine{"dump takes board, state, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
@@ -458,6 +475,17 @@ private:
         }
     }
 
+    // "Parent/Child" names a child of a visible object, for names used more than once.
+    GameObject* FindForDump(const std::string& name) {
+        auto slash = name.find('/');
+        GameObject* go = engine_.Find(name.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            go = go->Find(name.substr(slash + 1));
+            if (go && !go->activeInHierarchy()) go = nullptr;
+        }
+        return go;
+    }
+
     void DumpObject(const std::string& name, GameObject* go) {
         if (!go) {
             trace::Emit("object", trace::Quote(name) + " hidden-or-missing");
@@ -480,7 +508,29 @@ private:
             line += " particles=" + std::to_string(ps->particles().size());
             if (ps->particleSprite) line += " sprite=" + trace::Quote(ps->particleSprite->name);
         }
+        if (auto* t = go->GetComponent<Toggle>()) line += std::string(" on=") + log::Bool(t->isOn());
         trace::Emit("object", line);
+    }
+
+    // The title screen as the player would read it, with the values it hands on.
+    void DumpTitle() {
+        EnsureScene();
+        std::ostringstream s;
+        s << "scene=" << engine_.activeScene();
+        if (TitleMain* title = engine_.FindObjectOfType<TitleMain>())
+            s << " mode=" << ModeName(title->gameMode)
+              << " sound-toggle=" << log::Bool(title->soundToggle && title->soundToggle->isOn());
+        PopupManager* popups = PopupManager::instance.get();
+        GameObject* popup = popups ? popups->currentPopup.get() : nullptr;
+        UIManager* ui = engine_.FindObjectOfType<UIManager>();
+        GameObject* settings = ui ? ui->currentPop.get() : nullptr;
+        s << " main-mode=" << ModeName(Main::gameMode) << " continue=" << log::Bool(Main::continueMode)
+          << " popup=" << trace::Quote(popup ? popup->name() : "") << " ui-popup=" << trace::Quote(settings ? settings->name() : "")
+          << " initialSceneLoaded=" << log::Bool(TitleMain::initialSceneLoaded)
+          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(audio_->GetBusVolume("SFX"))
+          << " bgm=" << trace::Num(audio_->GetBusVolume("Bgm")) << " music=" << trace::Num(audio_->GetMusicVolume())
+          << " quit=" << log::Bool(engine_.quitRequested);
+        trace::Emit("title", s.str());
     }
 
     void DumpState() {

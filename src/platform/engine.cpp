@@ -49,6 +49,11 @@ void Engine::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Engine::OpenURL(const std::string& url) {
+    trace::Emit("open-url", trace::Quote(url));
+    if (urlOpener) urlOpener(url);
+}
+
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(GameObject* go) {
