@@ -12,7 +12,7 @@
 // after its owner is gone. Known compiler traps: never co_await inside a braced
 // initializer, and put capturing lambdas in a named local before a co_await.
 #pragma once
-#include <coroutine>
+#include "platform/time/coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -26,12 +26,12 @@ public:
         WaitKind wait = WaitKind::None;
         double seconds = 0;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
