@@ -86,7 +86,7 @@ function groups(board) {
 }
 
 const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"];
+               "--disable-component-update", "--disable-sync"];
 const server = await serve();
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
@@ -104,26 +104,47 @@ await check("the title appears", async () => {
   console.log(`     first drawn title frame ${Date.now() - navigated} ms after navigation`);
 });
 
-await check("Play starts Classic", async () => {
+async function play(modeButton) {
   await page.waitForTimeout(600);
-  const play = await page.evaluate(() => window.tilefall.objectPoint("Play Button"));
-  await tapAt(page, play);
-  await traceHas(page, /scene.*1/);
+  if (modeButton) {
+    await tapAt(page, await page.evaluate((n) => window.tilefall.objectPoint(n), modeButton));
+    await page.waitForTimeout(300);
+  }
+  const n = await page.evaluate(() => window.tilefallTrace.length);
+  await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Play Button")));
+  await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /scene.*1/.test(l)), n, { timeout: 15000 });
   await page.waitForFunction(() => window.tilefall.board().replace(/\./g, "").length === 100, null, { timeout: 20000 });
-});
+}
 
-let popped = 0;
-await check("two taps on a group pop it for 5·n²", async () => {
-  await page.waitForTimeout(6500);  // the lay-in: intro panel, then the board drops in
-  const before = await page.evaluate(() => window.tilefall.board());
-  const group = groups(before)[0];
+// Pops the biggest group with two taps and returns its worth.
+async function popBiggest() {
+  const board = await page.evaluate(() => window.tilefall.board());
+  const group = groups(board)[0];
   assert(group.length >= 2, "no group of two on the board");
   const cell = await page.evaluate(([x, y]) => window.tilefall.cellPoint(x, y), group[0]);
   await tapAt(page, cell);
   await page.waitForTimeout(200);
   await tapAt(page, cell);
-  popped = 5 * group.length * group.length;
+  return 5 * group.length * group.length;
+}
+
+await check("Play starts Classic", async () => {
+  await play(null);
+  await traceHas(page, /"Line1" "Stage : 1"/);
+});
+
+await check("sound starts with the first touch", async () => {
+  const states = await page.evaluate(() => window.tilefall.audioStates());
+  assert(states.length > 0, "the game made no audio context");
+  assert(states.every((s) => s === "running"), "audio contexts: " + states.join(","));
+});
+
+let popped = 0;
+await check("two taps on a group pop it for 5·n²", async () => {
+  await page.waitForTimeout(6500);  // the lay-in: intro panel, then the board drops in
+  popped = await popBiggest();
   await traceHas(page, new RegExp(`text "Score Number" "${popped}"`), 10000);
+  if (screenshot) await page.screenshot({ path: screenshot });
 });
 
 await check("the pause popup opens and closes", async () => {
@@ -137,7 +158,40 @@ await check("the pause popup opens and closes", async () => {
                              { timeout: 5000 });
 });
 
-if (screenshot) await page.screenshot({ path: screenshot });
+await check("a reload keeps the best score", async () => {
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  await play("Timed Button");
+  await page.waitForTimeout(5500);  // the lay-in
+  await popBiggest();
+  await page.waitForTimeout(1500);
+  await popBiggest();
+  // The minute runs out, the end sequence records the best score and saves.
+  await traceHas(page, /New Score/, 90000);
+  const score = await page.evaluate(() => {
+    const lines = window.tilefallTrace.filter((l) => /text "Score Number"/.test(l));
+    return lines.length ? lines[lines.length - 1].match(/"(\d+)"$/)[1] : null;
+  });
+  assert(score && Number(score) > 0, "no score was counted");
+  const persisted = await page.evaluate(() => window.tilefallPersisted || 0);
+  await page.waitForFunction((k) => (window.tilefallPersisted || 0) > k, persisted, { timeout: 10000 }).catch(() => {});
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  await play("Timed Button");
+  await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
+});
+
+await check("the game starts with the network cut after the first visit", async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();  // now controlled by the service worker
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+  server.close();
+  server.closeAllConnections?.();
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+});
+
 await page.close();
 await context.close();
 await browser.close();

@@ -28,7 +28,7 @@ EM_JS(void, tf_web_mount, (const char* folder), {
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, function(err) {
         if (err) console.warn("saved data could not be read:", err);
-        setTimeout(function() { Module._tf_web_storage_ready(err ? 0 : 1); }, 0);
+        setTimeout(function() { window.tilefallStorageMs = performance.now(); Module._tf_web_storage_ready(err ? 0 : 1); }, 0);
     });
 });
 EM_JS(void, tf_web_persist, (), { tfPage.persist(); });

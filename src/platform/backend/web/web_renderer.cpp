@@ -27,6 +27,7 @@ EM_JS(void, tf_web_lettering, (const char* text, float x, float y, float w, floa
                                float r, float g, float b, float a, float or_, float og, float ob, float oa), {
     tfPage.lettering(UTF8ToString(text), x, y, w, h, r, g, b, a, or_, og, ob, oa);
 });
+EM_JS(void, tf_web_rendered, (double count), { tfPage.rendered(count); });
 EM_JS(int, tf_web_canvas_width, (), { return tfPage.canvas.width; });
 EM_JS(int, tf_web_canvas_height, (), { return tfPage.canvas.height; });
 // clang-format on
@@ -123,6 +124,7 @@ void WebRenderer::Render(const DrawList& list) {
         else
             tf_web_rect(o.screen.x, o.screen.y, o.screen.w, o.screen.h, o.color.r, o.color.g, o.color.b, o.color.a);
     }
+    tf_web_rendered(static_cast<double>(renders_));
 }
 
 bool WebRenderer::SavePng(const std::string&, std::string& error) {

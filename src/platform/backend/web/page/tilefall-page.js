@@ -187,8 +187,15 @@
       ctx.fillStyle = css(r, g, b, a);
       ctx.fillText(str, x + w / 2, y + h / 2);
     },
+    rendered(count) {
+      window.tilefallRenders = count;
+      if (window.tilefallFirstFrameMs !== undefined) return;
+      // Navigation start to the first frame the game drew.
+      window.tilefallFirstFrameMs = performance.now();
+      const l = document.getElementById("loading");
+      if (l) l.remove();
+    },
     frameDrawn(frame) {
-      if (frame >= 1) { const l = document.getElementById("loading"); if (l) l.remove(); }
       window.tilefallFrames = frame;
     },
     trace(line) {
@@ -219,6 +226,7 @@
     objectPoint: (name) => pagePoint(Module.ccall("tf_web_object_point", "number", ["string"], [name])),
     cellPoint: (x, y) => pagePoint(Module._tf_web_cell_point(x, y)),
     board: () => Module.UTF8ToString(Module._tf_web_board()),
+    audioStates: () => audioContexts.map((c) => c.state),
   };
   setInterval(() => tfPage.persist(), 5000);
 
@@ -230,6 +238,7 @@
     preRun: [],
     noInitialRun: true,
     onRuntimeInitialized() {
+      window.tilefallRuntimeMs = performance.now();
       const start = () => Module.callMain([]);
       if (document.fonts && document.fonts.load) document.fonts.load('700 20px "Quicksand"').then(start, start);
       else start();
