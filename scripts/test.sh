@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and a clang build that
-# must compile without a warning.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, a clang build that
+# must compile without a warning, and the web build in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,5 +18,9 @@ ctest --preset asan -j "$(nproc)"
 
 cmake --preset clang >/dev/null
 cmake --build --preset clang
+
+# The web version, played in Chromium with a phone's viewport.
+scripts/web.sh --build-only
+( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs )
 
 echo "tilefall: all tests passed"

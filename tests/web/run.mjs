@@ -144,7 +144,7 @@ await check("two taps on a group pop it for 5·n²", async () => {
   await page.waitForTimeout(6500);  // the lay-in: intro panel, then the board drops in
   popped = await popBiggest();
   await traceHas(page, new RegExp(`text "Score Number" "${popped}"`), 10000);
-  if (screenshot) await page.screenshot({ path: screenshot });
+  if (screenshot) await page.screenshot({ path: screenshot, scale: "css" });
 });
 
 await check("the pause popup opens and closes", async () => {
