@@ -254,7 +254,7 @@ void Engine::CollectGarbage() {
     std::erase_if(tasks_, [](const Task& t) {
         if (!t.dead && !t.owner.expired()) return false;
         if (t.running) return false;
-        if (t.handle) t.handle.destroy();
+        if (auto h = t.handle) h.destroy();  // a copy: some libraries only destroy through a non-const handle
         return true;
     });
     std::erase_if(calls_, [](const Call& c) { return c.owner.expired(); });

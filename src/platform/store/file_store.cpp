@@ -40,7 +40,10 @@ constexpr std::size_t kMaxKeyFileBytes = 4096;
 constexpr std::chrono::seconds kStaleTemporaryAge{24 * 60 * 60};
 
 // link() errors that mean "this filesystem has no hard links" rather than a failed write.
-bool LinkUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS; }
+bool LinkUnsupported(int err) {
+    // EMLINK: a file system that allows no second link at all (the browser's in-memory one) says "too many".
+    return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
+}
 
 class FileStore final : public BasicStore {
 public:
