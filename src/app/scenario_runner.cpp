@@ -20,12 +20,15 @@
 #include "frontend/popup_manager.h"
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
+#include "game/daily.h"
 #include "game/main.h"
+#include "game/statistics.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
 #include "platform/sdk/local_sdks.h"
+#include "platform/sdk/untraced_store.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
 #include "scenes/sdk_screens.h"
@@ -115,6 +118,10 @@ public:
         else
             store_ = OpenFileStore({options.storeDirectory, {}});
         engine_.services = {audio_.get(), store_.get()};
+        records_ = std::make_unique<UntracedStore>(options.storeDirectory.empty()
+                                                       ? CreateMemoryStore()
+                                                       : OpenFileStore({std::filesystem::path(options.storeDirectory) / "records", {}}));
+        engine_.services.records = records_.get();
         // The online services start as on a device whose player has answered the
         // consent form with "Do not consent": no adverts unless a scenario says so.
         online_ = LocalSdks::InMemory(&sdkScreens_, GameCatalogue(), true, kScenarioDate);
@@ -140,6 +147,8 @@ public:
         // Each scenario is a fresh program run.
         TitleMain::initialSceneLoaded = true;
         TitleMain::moreGamesShown = false;
+        DailyChoice::active = false;
+        DailyChoice::today.reset();
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -248,6 +257,11 @@ private:
             GameMode mode;
             if (!ParseMode(w[1].c_str(), mode)) throw BadLine{"unknown mode '" + w[1] + "' (Classic, Timed, Move, OneStage)"};
             Main::gameMode = mode;
+        } else if (c == "date") {
+            need(1);
+            std::optional<CivilDate> date = ParseDate(w[1]);
+            if (!date) throw BadLine{"date takes a calendar day as YYYY-MM-DD, not '" + w[1] + "'"};
+            DailyChoice::today = date;
         } else if (c == "continue") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"continue takes true or false"};
@@ -411,18 +425,43 @@ private:
                 for (GameObject* go : all) DumpObject(name, go);
                 return;
             }
+            if (w.size() == 3 && w[1] == "stats") {
+                GameMode mode;
+                if (!ParseMode(w[2].c_str(), mode)) throw BadLine{"unknown mode '" + w[2] + "' (Classic, Timed, Move, OneStage)"};
+                DumpStats(mode);
+                return;
+            }
             need(1);
-            if (w[1] == "board")
+            if (w[1] == "daily")
+                DumpDaily();
+            else if (w[1] == "board")
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
             else if (w[1] == "title")
                 DumpTitle();
             else
-                throw BadLine{"dump takes board, state, title, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, daily, stats MODE, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    void DumpStats(GameMode mode) {
+        const ModeStats s = LoadStats(*records_, mode);
+        trace::Emit("stats", std::string("mode=") + ModeName(mode) + " played=" + std::to_string(s.played) +
+                                 " average=" + std::to_string(s.average()) + " best=" + std::to_string(s.best) +
+                                 " biggestGroup=" + std::to_string(s.biggestGroup) + " boardsCleared=" +
+                                 std::to_string(s.boardsCleared) + " longestRun=" + std::to_string(s.longestRun) +
+                                 " seconds=" + std::to_string(s.seconds));
+    }
+
+    void DumpDaily() {
+        const DailyRecord d = LoadDaily(*records_);
+        trace::Emit("daily", std::string("played=") + (d.played ? "true" : "false") +
+                                 " lastDay=" + (d.played ? FormatDate(CivilFromDays(d.lastDay)) : "-") +
+                                 " streak=" + std::to_string(d.streak) + " longestStreak=" + std::to_string(d.longestStreak) +
+                                 " best=" + std::to_string(d.bestScore));
     }
 
     // Plays on until the game's result shows, then compares it with the recording.
@@ -564,6 +603,7 @@ private:
     bool previousLog_ = true;
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> records_;
     scenes::GameStyleSdkScreens sdkScreens_;
     std::unique_ptr<LocalSdks> online_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads

@@ -1,4 +1,6 @@
 // Main: popping a selected group, scoring, falling, closing columns, refilling.
+#include <algorithm>
+
 #include "game/main.h"
 #include "platform/services_access.h"
 #include "platform/engine.h"
@@ -34,6 +36,7 @@ Routine Main::PopThisBlock(int x, int y) {
     const int getBlockCount = static_cast<int>(blockList.size());
     Block* tapped = BlockAt(x, y);
     if (!tapped || getBlockCount < 2) co_return;  // a group of one cannot be popped
+    gameBiggestGroup_ = std::max(gameBiggestGroup_, getBlockCount);
     const Vec3 touchBlockPos = tapped->gameObject()->position();
     ++popsRunning_;
     userInputEnabled = false;

@@ -21,6 +21,12 @@ Store& Prefs() {
     return *memory;
 }
 
+Store& Records() {
+    if (Engine::HasCurrent() && Engine::Current().services.records) return *Engine::Current().services.records;
+    static std::unique_ptr<Store> memory = CreateMemoryStore();
+    return *memory;
+}
+
 namespace {
 // No games service at all: never signed in, and a sign-in never completes.
 class OfflineGames final : public GamesService {

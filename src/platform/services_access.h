@@ -9,5 +9,7 @@
 namespace tf {
 AudioService& Audio();
 Store& Prefs();
+// Statistics and daily records: the engine's records store, else one in memory.
+Store& Records();
 GamesService& Games();
 }  // namespace tf

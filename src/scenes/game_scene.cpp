@@ -108,6 +108,12 @@ void BuildGameScene(Engine& e) {
     MakeText(e, scoreBox->gameObject(), "Best Caption", "BEST", {-40, -74, 0}, 20, kCaption, onBox);
     TextLabel* bestText = MakeText(e, scoreBox->gameObject(), "Best Number", "0", {-10, -74, 0}, 24, kGold, onBox, TextAlign::Left);
 
+    // The daily board's date and par, beside the score (OneStage moves the score box left).
+    Image* dailyBox = MakeImage(e, canvas, "Daily Box", art::RoundedRect(300, 100, 30, kBoxFill, kBoxBorder, 3), {110, 440, 0}, box);
+    TextLabel* dailyDate = MakeText(e, dailyBox->gameObject(), "Daily Date", "", {0, 26, 0}, 20, kCaption, onBox);
+    TextLabel* par = MakeText(e, dailyBox->gameObject(), "Par Number", "", {0, -10, 0}, 36, kGold, onBox);
+    dailyBox->gameObject()->SetActive(false);
+
     // ---- intro panel, bonus panel, result banner, praise, stage-clear icon
     Image* info = MakeImage(e, canvas, "Stage Info", art::RoundedRect(560, 320, 44, Rgba(40, 30, 100, 235), Rgba(255, 255, 255, 90), 4),
                             {0, 40, -5}, {"UI", 10});
@@ -180,6 +186,13 @@ void BuildGameScene(Engine& e) {
         close();
         main->GotoMainMenu();
     }, popButton, &home, "Menu", 38);
+    // A daily game's result line, to copy and share.
+    GameObject* dailyResult = MakeObject(e, over, "Daily Result", {0, 0, 0});
+    TextLabel* resultLine = MakeText(e, dailyResult, "Daily Line", "", {0, 24, 0}, 19, Color::White(), {"Popup", 7});
+    MakeText(e, dailyResult, "Daily Streak", "", {0, -2, 0}, 17, kCaption, {"Popup", 7});
+    MakeButton(e, dailyResult, "Copy Result Button", {170, 196, 0}, {110, 56}, Rgba(80, 200, 120),
+               [main] { main->OnCopyResultButton(); }, popButton, nullptr, "Copy", 26);
+    dailyResult->SetActive(false);
 
     // ---- templates
     main->block_blue = MakeBlockTemplate(e, "block_blue", 0);
@@ -210,6 +223,11 @@ void BuildGameScene(Engine& e) {
     main->stageGo = stageBox->gameObject();
     main->scoreGo = scoreBox->gameObject();
     main->resultImageGo = banner;
+    main->dailyGo = dailyBox->gameObject();
+    main->dailyDateText = dailyDate;
+    main->parText = par;
+    main->dailyResultGo = dailyResult;
+    main->dailyResultText = resultLine;
     main->extraPopImageGo = praise;
     main->goodSprite = art::Lettering("Good!", 460, 130, kGold, Rgba(150, 40, 10));
     main->excellentSprite = art::Lettering("Excellent!", 560, 140, Rgba(120, 230, 255), Rgba(20, 40, 140));

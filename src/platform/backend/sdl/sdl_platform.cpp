@@ -294,6 +294,10 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         engine.urlOpener = [](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) log::Warn("cannot open " + url + ": " + SDL_GetError());
         };
+    if (!engine.clipboardSetter)
+        engine.clipboardSetter = [](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+        };
     using Clock = std::chrono::steady_clock;
     auto framePeriod = [&engine] {
         const double fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
