@@ -246,6 +246,7 @@ private:
     void BeginGameRecords();   // each game's start: its counters, and the daily board
     void FinishGameRecords();  // each game's result: statistics and the daily records
     void ShowDailyBox();
+    void SetCopyCaption(const std::string& caption);
 
     int popsRunning_ = 0;
     std::int32_t gameBiggestGroup_ = 0;

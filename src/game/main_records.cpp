@@ -30,6 +30,7 @@ void Main::BeginGameRecords() {
     engine.random().ClearQueue();
     engine.random().QueueInts(colours);
     log::Info("Daily board " + FormatDate(dailyDate) + " par " + std::to_string(dailyPar));
+    SetCopyCaption("Copy");
     ShowDailyBox();
 }
 
@@ -65,6 +66,12 @@ std::string Main::DailyResult() const { return DailyResultLine(dailyDate, score,
 void Main::OnCopyResultButton() {
     if (!dailyGame) return;
     gameObject()->engine()->SetClipboardText(DailyResult());
+    SetCopyCaption("Copied");
+}
+
+void Main::SetCopyCaption(const std::string& caption) {
+    if (GameObject* label = dailyResultGo ? dailyResultGo->Find("Copy Result Button/Label") : nullptr)
+        if (auto* text = label->GetComponent<TextLabel>()) text->SetText(caption);
 }
 
 }  // namespace tf

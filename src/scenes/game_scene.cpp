@@ -188,8 +188,8 @@ void BuildGameScene(Engine& e) {
     }, popButton, &home, "Menu", 38);
     // A daily game's result line, to copy and share.
     GameObject* dailyResult = MakeObject(e, over, "Daily Result", {0, 0, 0});
-    TextLabel* resultLine = MakeText(e, dailyResult, "Daily Line", "", {0, 24, 0}, 19, Color::White(), {"Popup", 7});
-    MakeText(e, dailyResult, "Daily Streak", "", {0, -2, 0}, 17, kCaption, {"Popup", 7});
+    TextLabel* resultLine = MakeText(e, dailyResult, "Daily Line", "", {0, 31, 0}, 19, Color::White(), {"Popup", 7});
+    MakeText(e, dailyResult, "Daily Streak", "", {0, 10, 0}, 17, kCaption, {"Popup", 7});
     MakeButton(e, dailyResult, "Copy Result Button", {170, 196, 0}, {110, 56}, Rgba(80, 200, 120),
                [main] { main->OnCopyResultButton(); }, popButton, nullptr, "Copy", 26);
     dailyResult->SetActive(false);
