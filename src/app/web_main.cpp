@@ -54,6 +54,7 @@ void Start(bool loaded) {
     g_game = new WebGame;  // lives as long as the page
     g_game->services = tf::CreateGameServices(tf::web::kDataFolder, false);
     g_game->services.store = tf::web::PersistAfterSave(std::move(g_game->services.store));
+    g_game->services.records = tf::web::PersistAfterSave(std::move(g_game->services.records));
     g_game->engine = std::make_unique<tf::Engine>();
     tf::Engine& engine = *g_game->engine;
     g_game->trace = std::make_unique<PageTraceSink>(engine);
