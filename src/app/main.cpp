@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/auto_player.h"
-#include "app/game_setup.h"
+#include "app/host.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
 #include "game/main.h"
@@ -231,10 +231,12 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    // A screenshot never touches the player's save or sound settings.
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot);
-    tf::Engine engine;
-    tf::InstallGame(engine, services);
+    tf::HostOptions options;
+    options.dataDirectory = a.dataDir;
+    options.audio = a.silent || screenshot ? tf::AudioOptions::Output::Silent : tf::AudioOptions::Output::Device;
+    options.persist = !screenshot;  // a screenshot never touches the player's save or sound settings
+    tf::Host host(options);
+    tf::Engine& engine = host.engine();
     // Destroyed before the engine: the engine's last steps are not traced.
     struct SinkReset {
         ~SinkReset() { tf::trace::SetSink(nullptr); }
@@ -272,7 +274,7 @@ int RunWithWindow(const Args& a) {
     }
     int code = tf::sdl::RunWindowLoop(engine, *platform);
     // Whatever the game wrote since its last save is kept when the window closes.
-    services.store->Save();
+    host.store().Save();
     tf::trace::SetSink(nullptr);
     return code;
 }

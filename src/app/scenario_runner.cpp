@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/host.h"
 #include "app/stream_trace.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
@@ -79,35 +80,35 @@ private:
 
 class Runner {
 public:
-    Runner(const ScenarioOptions& options, std::ostream& out) : options_(options), sink_(out, engine_) {
-        previousSink_ = trace::CurrentSink();
-        trace::SetSink(&sink_);
-        previousLog_ = log::IsEnabled();
+    Runner(const ScenarioOptions& options, std::ostream& out)
+        : options_(options), sink_(out), previousSink_(Install(&sink_)), previousLog_(log::IsEnabled()),
+          host_(HostFor(options)), engine_(host_.engine()) {
+        sink_.Attach(engine_);
         // Diagnostics are in the trace; stderr keeps only warnings.
         log::SetEnabled(false);
-        AudioOptions audioOptions;
-        audioOptions.output = AudioOptions::Output::Silent;
-        audio_ = CreateAudioService(audioOptions);
-        if (options.storeDirectory.empty())
-            store_ = CreateMemoryStore();
-        else
-            store_ = OpenFileStore({options.storeDirectory, {}});
-        games_ = CreateLocalGamesService(true);
-        engine_.services = {audio_.get(), store_.get(), games_.get()};
-        AudioService* audio = audio_.get();
-        engine_.onFrameEnd = [audio] { audio->Update(); };
-        engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
         engine_.SetRenderer(options.renderer);
         engine_.random().Seed(1);
-        scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
     }
     ~Runner() {
         trace::SetSink(previousSink_);
         log::SetEnabled(previousLog_);
+    }
+    // Traced from the start, a damaged save found while the store opens included.
+    static trace::Sink* Install(trace::Sink* sink) {
+        trace::Sink* previous = trace::CurrentSink();
+        trace::SetSink(sink);
+        return previous;
+    }
+    static HostOptions HostFor(const ScenarioOptions& options) {
+        HostOptions o;
+        o.audio = AudioOptions::Output::Silent;
+        o.persist = !options.storeDirectory.empty();
+        o.dataDirectory = options.storeDirectory;
+        return o;
     }
 
     void Run(const std::vector<std::string>& lines) {
@@ -230,11 +231,11 @@ private:
             need(2);
             auto value = static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value"));
             ScenarioWrites mark(sink_);
-            store_->SetInt(w[1], value);
+            host_.store().SetInt(w[1], value);
         } else if (c == "store-delete") {
             need(1);
             ScenarioWrites mark(sink_);
-            store_->DeleteKey(w[1]);
+            host_.store().DeleteKey(w[1]);
         } else if (c == "colors") {
             need(1);
             std::vector<int> draws;
@@ -317,9 +318,8 @@ private:
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
-            games_ = CreateLocalGamesService(w[1] == "true");
-            engine_.services.games = games_.get();
-            if (w[1] == "true") games_->Authenticate({});
+            host_.ReplaceGames(CreateLocalGamesService(w[1] == "true"));
+            if (w[1] == "true") host_.games().Authenticate({});
         } else if (c == "screenshot") {
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
@@ -429,13 +429,11 @@ private:
     }
 
     ScenarioOptions options_;
-    Engine engine_;
     StreamTraceSink sink_;
     trace::Sink* previousSink_ = nullptr;
     bool previousLog_ = true;
-    std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<GamesService> games_;
+    Host host_;  // after the sink: the host's engine goes before the sink that stamps its frames
+    Engine& engine_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
 };
 

@@ -1,30 +1,41 @@
-// Fallback services for code run without a program around it.
+// The services as game code reaches them: the current engine's. A missing one is
+// the program's mistake (every program runs in the host, which installs them
+// all), so it stops the program loudly instead of quietly standing in for it.
 #include "game/services_access.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine.h"
 
 namespace tf {
+namespace {
+
+[[noreturn]] void Missing(const char* what) {
+    std::fprintf(stderr, "tilefall: no %s installed in the engine (run the game in its host)\n", what);
+    std::abort();
+}
+
+Services& Installed() {
+    if (!Engine::HasCurrent()) Missing("engine, so no service is");
+    return Engine::Current().services;
+}
+
+}  // namespace
 
 AudioService& Audio() {
-    if (Engine::HasCurrent() && Engine::Current().services.audio) return *Engine::Current().services.audio;
-    static std::unique_ptr<AudioService> silent = [] {
-        AudioOptions options;
-        options.output = AudioOptions::Output::Silent;
-        return CreateAudioService(options);
-    }();
-    return *silent;
+    if (AudioService* a = Installed().audio) return *a;
+    Missing("audio service");
 }
 
 Store& Prefs() {
-    if (Engine::HasCurrent() && Engine::Current().services.store) return *Engine::Current().services.store;
-    static std::unique_ptr<Store> memory = CreateMemoryStore();
-    return *memory;
+    if (Store* s = Installed().store) return *s;
+    Missing("store");
 }
 
 GamesService& Games() {
-    if (Engine::HasCurrent() && Engine::Current().services.games) return *Engine::Current().services.games;
-    static std::unique_ptr<GamesService> offline = CreateLocalGamesService(false);
-    return *offline;
+    if (GamesService* g = Installed().games) return *g;
+    Missing("games service");
 }
 
 }  // namespace tf

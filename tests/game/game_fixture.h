@@ -1,35 +1,33 @@
-// A game scene in an engine of its own, for tests that call Main directly.
+// A game scene in an engine of its own, for tests that call Main directly: the
+// programs' host with a silent audio service, an in-memory store and a games
+// service whose sign-in fails.
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/host.h"
 #include "game/main.h"
-#include "platform/audio/audio_service.h"
-#include "platform/engine.h"
-#include "platform/sdk/games_service.h"
-#include "platform/store/store.h"
 #include "scenes/game_scene.h"
 
 namespace tf::test {
 
+inline HostOptions FixtureHost() {
+    HostOptions o;
+    o.persist = false;
+    o.audio = AudioOptions::Output::Silent;
+    o.signInSucceeds = false;
+    return o;
+}
+
 struct GameFixture {
-    std::unique_ptr<AudioService> audio;
-    std::unique_ptr<Store> store = CreateMemoryStore();
-    std::unique_ptr<GamesService> games = CreateLocalGamesService(false);
-    Engine engine;
+    Host host{FixtureHost()};
+    Engine& engine = host.engine();
+    Store* store = &host.store();
     Main* main = nullptr;
 
     explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
-        AudioOptions o;
-        o.output = AudioOptions::Output::Silent;
-        audio = CreateAudioService(o);
-        engine.services = {audio.get(), store.get(), games.get()};
-        AudioService* a = audio.get();
-        engine.onFrameEnd = [a] { a->Update(); };
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
-        scenes::RegisterScenes(engine);
         Main::gameMode = mode;
         Main::continueMode = false;
         engine.LoadSceneNow(scenes::kGameScene);
