@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <stdexcept>
 #include <map>
 #include <random>
 #include <string>
@@ -205,10 +207,33 @@ TEST_F(FileStoreTest, OversizedContentIsNotSavedAndTheOldFileStays) {
     EXPECT_EQ(Open()->GetInt("small"), 1);
 }
 
+// Root ignores the permission bits a test relies on: while this lives, a root
+// process acts as a plain user who owns the folder (its real and saved ids stay
+// root, so it can come back). Anyone else is left as they are.
+class AsPlainUserOwning {
+public:
+    explicit AsPlainUserOwning(const fs::path& dir) {
+        if (::geteuid() != 0) return;
+        constexpr uid_t kNobody = 65534;
+        if (::chown(dir.c_str(), kNobody, kNobody) != 0 || ::setresgid(-1, kNobody, -1) != 0 ||
+            ::setresuid(-1, kNobody, -1) != 0)
+            throw std::runtime_error("cannot act as a plain user");
+        switched_ = true;
+    }
+    AsPlainUserOwning(const AsPlainUserOwning&) = delete;
+    AsPlainUserOwning& operator=(const AsPlainUserOwning&) = delete;
+    ~AsPlainUserOwning() {
+        if (switched_ && (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0)) std::abort();
+    }
+
+private:
+    bool switched_ = false;
+};
+
 TEST_F(FileStoreTest, BadFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores the folder permissions this relies on";
     const std::string garbage = "not a settings file";
     WriteBytes(dir_ / "prefs.dat", garbage);
+    AsPlainUserOwning plain(dir_.path());
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     TraceRecorder trace;
     auto store = Open();
