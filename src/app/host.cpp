@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "assets/sounds/sound_bank.h"
 #include "scenes/game_scene.h"
 
 namespace tf {
@@ -18,6 +19,7 @@ std::filesystem::path DataDirectory(const std::string& chosen) {
 std::unique_ptr<AudioService> MakeAudio(const HostOptions& o) {
     AudioOptions audio;
     audio.output = o.audio;
+    audio.sounds = GameSounds;  // the game's sounds, handed to the engine layer's service
     if (o.persist) audio.settingsFile = DataDirectory(o.dataDirectory) / "audio.cfg";
     return CreateAudioService(audio);
 }

@@ -4,8 +4,8 @@
 
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "game/services_access.h"
 #include "platform/core/trace.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {

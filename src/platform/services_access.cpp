@@ -1,7 +1,7 @@
 // The services as game code reaches them: the current engine's. A missing one is
 // the program's mistake (every program runs in the host, which installs them
 // all), so it stops the program loudly instead of quietly standing in for it.
-#include "game/services_access.h"
+#include "platform/services_access.h"
 
 #include <cstdio>
 #include <cstdlib>
