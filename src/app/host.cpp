@@ -20,7 +20,7 @@ std::unique_ptr<AudioService> MakeAudio(const HostOptions& o) {
     AudioOptions audio;
     audio.output = o.audio;
     audio.sounds = GameSounds;  // the game's sounds, handed to the engine layer's service
-    if (o.persist) audio.settingsFile = DataDirectory(o.dataDirectory) / "audio.cfg";
+    if (o.persistSound) audio.settingsFile = DataDirectory(o.dataDirectory) / "audio.cfg";
     return CreateAudioService(audio);
 }
 
@@ -28,7 +28,7 @@ std::unique_ptr<AudioService> MakeAudio(const HostOptions& o) {
 
 Host::Host(const HostOptions& options)
     : audio_(MakeAudio(options)),
-      store_(options.persist ? OpenFileStore({DataDirectory(options.dataDirectory), {}}) : CreateMemoryStore()),
+      store_(options.persistStore ? OpenFileStore({DataDirectory(options.dataDirectory), {}}) : CreateMemoryStore()),
       games_(CreateLocalGamesService(options.signInSucceeds)) {
     engine_.services = {audio_.get(), store_.get(), games_.get()};
     AudioService* audio = audio_.get();

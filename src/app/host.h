@@ -18,7 +18,8 @@ struct HostOptions {
     // The data folder of the save and the sound settings: this one, else
     // TILEFALL_DATA_DIR, else the user's data folder. Unused when nothing persists.
     std::string dataDirectory;
-    bool persist = true;  // false: an in-memory store, sound settings kept for the run only
+    bool persistStore = true;  // false: an in-memory store
+    bool persistSound = true;  // false: sound settings neither read nor written, kept for the run only
     AudioOptions::Output audio = AudioOptions::Output::Device;
     bool signInSucceeds = true;  // the local games service's answer
 };

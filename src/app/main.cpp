@@ -234,7 +234,8 @@ int RunWithWindow(const Args& a) {
     tf::HostOptions options;
     options.dataDirectory = a.dataDir;
     options.audio = a.silent || screenshot ? tf::AudioOptions::Output::Silent : tf::AudioOptions::Output::Device;
-    options.persist = !screenshot;  // a screenshot never touches the player's save or sound settings
+    // A screenshot never touches the player's save or sound settings.
+    options.persistStore = options.persistSound = !screenshot;
     tf::Host host(options);
     tf::Engine& engine = host.engine();
     // Destroyed before the engine: the engine's last steps are not traced.

@@ -106,7 +106,8 @@ public:
     static HostOptions HostFor(const ScenarioOptions& options) {
         HostOptions o;
         o.audio = AudioOptions::Output::Silent;
-        o.persist = !options.storeDirectory.empty();
+        o.persistStore = !options.storeDirectory.empty();  // the sound settings stay the run's own
+        o.persistSound = false;
         o.dataDirectory = options.storeDirectory;
         return o;
     }

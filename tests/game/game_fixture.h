@@ -13,7 +13,7 @@ namespace tf::test {
 
 inline HostOptions FixtureHost() {
     HostOptions o;
-    o.persist = false;
+    o.persistStore = o.persistSound = false;
     o.audio = AudioOptions::Output::Silent;
     o.signInSucceeds = false;
     return o;
