@@ -199,6 +199,11 @@ TEST(EngineFrame, AHookThatAddsComponentsDoesNotBreakTheWalkThatCalledIt) {
     }
 }
 
+TEST(EngineFrameDeathTest, CurrentWithNoEngineAliveStopsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Engine::Current(), "no engine is alive");
+}
+
 // Engines may die in any order; the current one is always a live one.
 TEST(EngineFrame, CurrentNeverNamesADestroyedEngine) {
     struct Case {
