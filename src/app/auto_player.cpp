@@ -70,20 +70,9 @@ void AutoPlayer::Update() {
                 }
         selected_ = false;
     }
-    int bestX = -1, bestY = -1;
-    std::size_t bestSize = 0;
-    for (int x = 0; x < Main::WIDTH; ++x)
-        for (int y = 0; y < Main::HEIGHT; ++y)
-            if (main->BlockAt(x, y)) {
-                std::size_t size = main->GetAdjacentBlocks(x, y).size();
-                if (size > bestSize) {
-                    bestSize = size;
-                    bestX = x;
-                    bestY = y;
-                }
-            }
-    if (bestX < 0 || bestSize < 2) return;
-    selected_ = TapCell(bestX, bestY);
+    const BoardGroup best = main->BoardModel().LargestGroup();
+    if (best.size < 2) return;
+    selected_ = TapCell(best.cell.row, best.cell.col);
 }
 
 AutoPlayer* EnableAutoPlay(Engine& engine) {

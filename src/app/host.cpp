@@ -1,48 +1,29 @@
-// The host: services, then the engine, then the game installed in it.
+// The host: the services it is handed, then the engine, then the game installed in it.
 #include "app/host.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "assets/sounds/sound_bank.h"
-#include "scenes/game_scene.h"
+#include <chrono>
 
 namespace tf {
-namespace {
 
-std::filesystem::path DataDirectory(const std::string& chosen) {
-    if (!chosen.empty()) return chosen;
-    if (const char* env = std::getenv("TILEFALL_DATA_DIR"); env && *env) return env;
-    return DefaultDataDirectory();
+Host::Host(GameServices services, double clockStepSeconds) : services_(std::move(services)) {
+    InstallGame(engine_, services_);
+    if (clockStepSeconds > 0 && services_.online && services_.online->manualClock()) {
+        ManualWallClock* clock = services_.online->manualClock();
+        auto step = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(clockStepSeconds));
+        std::function<void()> installed = engine_.onFrameEnd;
+        engine_.onFrameEnd = [installed, clock, step] {
+            if (installed) installed();
+            clock->Advance(step);
+        };
+    }
 }
 
-std::unique_ptr<AudioService> MakeAudio(const HostOptions& o) {
-    AudioOptions audio;
-    audio.output = o.audio;
-    audio.sounds = GameSounds;  // the game's sounds, handed to the engine layer's service
-    if (o.persistSound) audio.settingsFile = DataDirectory(o.dataDirectory) / "audio.cfg";
-    return CreateAudioService(audio);
-}
-
-}  // namespace
-
-Host::Host(const HostOptions& options)
-    : audio_(MakeAudio(options)),
-      store_(options.persistStore ? OpenFileStore({DataDirectory(options.dataDirectory), {}}) : CreateMemoryStore()),
-      games_(CreateLocalGamesService(options.signInSucceeds)) {
-    engine_.services = {audio_.get(), store_.get(), games_.get()};
-    AudioService* audio = audio_.get();
-    engine_.onFrameEnd = [audio] { audio->Update(); };
-    // What a scene played in a loop (its music, a clock's ticking) dies with it.
-    engine_.onSceneUnload = [audio] { audio->StopLoops(); };
-    scenes::RegisterScenes(engine_);
+void Host::ReplaceStore(std::unique_ptr<Store> store) {
+    services_.store = std::move(store);
+    engine_.services.store = services_.store.get();
 }
 
 Host::~Host() = default;  // members go in reverse: the engine first, then the services
-
-void Host::ReplaceGames(std::unique_ptr<GamesService> games) {
-    games_ = std::move(games);
-    engine_.services.games = games_.get();
-}
 
 }  // namespace tf

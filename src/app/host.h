@@ -1,48 +1,34 @@
-// The host every program of the game runs in (the window, the scenario runner,
-// the tests' fixture, the benchmarks): it creates the services first and the
-// engine after them, and so tears the engine down first, while the services its
-// objects may still call on their way out are alive. It installs the game: the
-// services, the per-frame audio step, the music stop on a scene load, the scenes.
+// The host the game's programs run in (the window, the scenario runner, the
+// tests' fixture, the benchmarks): it is handed the services, made first, and
+// builds the engine after them, so the engine goes first when the host goes,
+// while the services its objects may still call on their way out are alive. It
+// installs the game: the services, the per-frame audio and SDK steps, the music
+// stop on a scene load, the scenes.
 #pragma once
-#include <memory>
-#include <string>
-
-#include "platform/audio/audio_service.h"
+#include "app/game_setup.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
-#include "platform/store/store.h"
 
 namespace tf {
 
-struct HostOptions {
-    // The data folder of the save and the sound settings: this one, else
-    // TILEFALL_DATA_DIR, else the user's data folder. Unused when nothing persists.
-    std::string dataDirectory;
-    bool persistStore = true;  // false: an in-memory store
-    bool persistSound = true;  // false: sound settings neither read nor written, kept for the run only
-    AudioOptions::Output audio = AudioOptions::Output::Device;
-    bool signInSucceeds = true;  // the local games service's answer
-};
-
 class Host {
 public:
-    explicit Host(const HostOptions& options);
+    // clockStepSeconds > 0: the online services' manual clock (an in-memory set-up)
+    // moves by that much at the end of every frame, as frames pass in a scripted run.
+    explicit Host(GameServices services, double clockStepSeconds = 0);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
     Engine& engine() { return engine_; }
-    AudioService& audio() { return *audio_; }
-    Store& store() { return *store_; }
-    GamesService& games() { return *games_; }
-    // Another games service from here on (a scenario's `signed-in`).
-    void ReplaceGames(std::unique_ptr<GamesService> games);
+    GameServices& services() { return services_; }
+    AudioService& audio() { return *services_.audio; }
+    Store& store() { return *services_.store; }
+    LocalSdks& online() { return *services_.online; }
+    // Another store from here on (a test's file store over a faulty file system).
+    void ReplaceStore(std::unique_ptr<Store> store);
 
 private:
-    // Declared in the order they are made: the services, then the engine.
-    std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<GamesService> games_;
+    GameServices services_;  // made before the engine, gone after it
     Engine engine_;
 };
 

@@ -1,5 +1,6 @@
 // tilefall: play in a window, run a scenario headless, or take a screenshot.
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,11 +12,16 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include <SDL.h>
 
 #include "app/auto_player.h"
+#include "app/replay.h"
 #include "app/host.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
+#include "app/solve_command.h"
 #include "game/main.h"
 #include "platform/backend/sdl/sdl_platform.h"
 #include "platform/backend/sdl/sdl_renderer.h"
@@ -38,12 +44,17 @@ const char* kUsage =
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
+    "  --record-replay FILE      with --mode: write the first finished game as a replay scenario\n"
+    "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
+    "                            reproduced its recorded result\n"
+    "  solve [options] < BOARD   play a board with the solver and print its moves (solve --help)\n"
     "  --help, --version\n";
 
 
 struct Args {
     bool headless = false;
-    std::string scenario, store, screenshot, dataDir, trace;
+    std::string scenario, store, screenshot, dataDir, trace, recordReplay, replay;
+    int speed = 1;
     double after = 6;
     bool hasMode = false;
     tf::GameMode mode = tf::GameMode::Classic;
@@ -128,6 +139,22 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             const char* v = value("a file");
             if (!v) return false;
             a.trace = v;
+        } else if (arg == "--record-replay") {
+            const char* v = value("a file");
+            if (!v) return false;
+            a.recordReplay = v;
+        } else if (arg == "--replay") {
+            const char* v = value("a replay file");
+            if (!v) return false;
+            a.replay = v;
+        } else if (arg == "--speed") {
+            const char* v = value("1, 2 or 4");
+            if (!v) return false;
+            if (std::strcmp(v, "1") && std::strcmp(v, "2") && std::strcmp(v, "4")) {
+                exitCode = Fail("--speed takes 1, 2 or 4");
+                return false;
+            }
+            a.speed = std::atoi(v);
         } else if (arg == "--screenshot") {
             const char* v = value("a PNG file name");
             if (!v) return false;
@@ -205,6 +232,40 @@ int RunHeadless(const Args& a) {
     return tf::RunScenarioFile(a.scenario, options, std::cout, std::cerr);
 }
 
+// Watches a replay scenario in a window, paced at 60 frames a second times the speed.
+int RunReplay(const Args& a) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        return Fail("--replay needs a display (or run the replay with --headless --scenario FILE)");
+    tf::sdl::WindowOptions wo;
+    wo.width = a.width;
+    wo.height = a.height;
+    std::string error;
+    auto platform = tf::sdl::SdlPlatform::Create(wo, error);
+    if (!platform) {
+        std::fprintf(stderr, "tilefall: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60 / a.speed));
+    auto next = Clock::now();
+    tf::ScenarioOptions options;
+    options.renderer = platform->renderer();
+    bool left = false;
+    options.afterFrame = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) left = true;
+        if (left) return false;
+        next += frame;
+        if (next > Clock::now()) std::this_thread::sleep_until(next);
+        return true;
+    };
+    std::ostream noTrace(nullptr);
+    const int code = tf::RunScenarioFile(a.replay, options, noTrace, std::cerr);
+    if (code == 0) std::printf(left ? "tilefall: left the replay\n" : "tilefall: the replay reproduced its recorded result\n");
+    return code;
+}
+
 int RunWithWindow(const Args& a) {
     bool screenshot = !a.screenshot.empty();
     bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
@@ -231,12 +292,8 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    tf::HostOptions options;
-    options.dataDirectory = a.dataDir;
-    options.audio = a.silent || screenshot ? tf::AudioOptions::Output::Silent : tf::AudioOptions::Output::Device;
     // A screenshot never touches the player's save or sound settings.
-    options.persistStore = options.persistSound = !screenshot;
-    tf::Host host(options);
+    tf::Host host(tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot));
     tf::Engine& engine = host.engine();
     // Destroyed before the engine: the engine's last steps are not traced.
     struct SinkReset {
@@ -251,11 +308,13 @@ int RunWithWindow(const Args& a) {
     platform->sdlRenderer().SetKeepFrames(screenshot);
     platform->PumpEvents(engine);  // picks up the real drawable size
     engine.SetScreenSize(engine.screenWidth(), engine.screenHeight());
-    engine.random().Seed(a.seed ? *a.seed : static_cast<std::uint64_t>(std::time(nullptr)));
+    const std::uint64_t seed = a.seed ? *a.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    engine.random().Seed(seed);
     tf::Main::gameMode = a.mode;
     int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);
     engine.LoadSceneNow(scene);
     if (a.autoplay) tf::EnableAutoPlay(engine);
+    if (!a.recordReplay.empty()) tf::EnableReplayRecording(engine, seed, a.recordReplay);
     if (screenshot) {
         long frames = std::lround(a.after * 60);
         for (long i = 0; i < frames; ++i) {
@@ -283,9 +342,13 @@ int RunWithWindow(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return tf::RunSolveCommand(argc - 1, argv + 1, std::cin, std::cout, std::cerr);
     Args args;
     int exitCode = 0;
     if (!Parse(argc, argv, args, exitCode)) return exitCode;
+    if (!args.recordReplay.empty() && (!args.hasMode || args.scene == 0))
+        return Fail("--record-replay needs --mode, so the run starts in the game scene");
+    if (!args.replay.empty()) return RunReplay(args);
     if (args.headless) return RunHeadless(args);
     return RunWithWindow(args);
 }

@@ -1,4 +1,5 @@
 // Scenario runner: commands, the trace sink and the state dumps.
+#include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
 #include <algorithm>
@@ -14,24 +15,41 @@
 
 #include "app/auto_player.h"
 #include "app/host.h"
+#include "app/replay.h"
 #include "app/stream_trace.h"
+#include "app/traced_audio.h"
 #include "frontend/popup_manager.h"
+#include "frontend/title_main.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
+#include "scenes/sdk_screens.h"
+#include "services/online_catalogue.h"
 
 namespace tf {
 namespace {
 
 
+// The device clock of every scenario run starts here, so dates in traces and pictures repeat.
+const auto kScenarioDate = std::chrono::system_clock::from_time_t(1781265600);  // 2026-06-12 12:00 UTC
+
 struct BadLine {
     std::string message;
 };
+
+// A replay that played out differently from its recording.
+struct NotReproduced {
+    std::string message;
+};
+
+// The watcher closed the window.
+struct Stopped {};
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> words;
@@ -82,7 +100,7 @@ class Runner {
 public:
     Runner(const ScenarioOptions& options, std::ostream& out)
         : options_(options), sink_(out), previousSink_(Install(&sink_)), previousLog_(log::IsEnabled()),
-          host_(HostFor(options)), engine_(host_.engine()) {
+          host_(ServicesFor(options), options.frameSeconds), engine_(host_.engine()) {
         sink_.Attach(engine_);
         // Diagnostics are in the trace; stderr keeps only warnings.
         log::SetEnabled(false);
@@ -92,6 +110,9 @@ public:
         engine_.random().Seed(1);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
+        // Each scenario is a fresh program run.
+        TitleMain::initialSceneLoaded = true;
+        TitleMain::moreGamesShown = false;
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -103,13 +124,26 @@ public:
         trace::SetSink(sink);
         return previous;
     }
-    static HostOptions HostFor(const ScenarioOptions& options) {
-        HostOptions o;
-        o.audio = AudioOptions::Output::Silent;
-        o.persistStore = !options.storeDirectory.empty();  // the sound settings stay the run's own
-        o.persistSound = false;
-        o.dataDirectory = options.storeDirectory;
-        return o;
+    static GameServices ServicesFor(const ScenarioOptions& options) {
+        GameServices s;
+        AudioOptions audioOptions;
+        audioOptions.output = AudioOptions::Output::Silent;
+        // With a data folder the sound settings live beside the save file, as in the game.
+        if (!options.storeDirectory.empty())
+            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
+        audioOptions.sounds = GameSounds;
+        s.audio = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
+        if (options.storeDirectory.empty())
+            s.store = CreateMemoryStore();
+        else
+            s.store = OpenFileStore({options.storeDirectory, {}});
+        // The online services start as on a device whose player has answered the
+        // consent form with "Do not consent": no adverts unless a scenario says so.
+        auto screens = std::make_unique<scenes::GameStyleSdkScreens>();
+        s.online = LocalSdks::InMemory(screens.get(), GameCatalogue(), true, kScenarioDate);
+        s.sdkScreens = std::move(screens);
+        s.online->consent().SetStatus(LocalConsentSdk::Status::Refused);
+        return s;
     }
 
     void Run(const std::vector<std::string>& lines) {
@@ -147,6 +181,7 @@ private:
         EnsureScene();
         for (long k = 0; k < n; ++k) {
             engine_.Frame(options_.frameSeconds);
+            if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
     void InputFrame(const FrameInput& in) {
@@ -168,7 +203,7 @@ private:
         if (sameFrame) {
             down.mouseUp = true;
             down.mouseHeld = false;
-            down.touches.insert(down.touches.end(), up.touches.begin(), up.touches.end());
+            if (touchPlatform()) down.touches.push_back({0, at, TouchPhase::Ended});
             InputFrame(down);
             return;
         }
@@ -202,7 +237,8 @@ private:
         };
         if (c == "seed") {
             need(1);
-            engine_.random().Seed(static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed")));
+            seed_ = static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed"));
+            engine_.random().Seed(seed_);
         } else if (c == "screen") {
             need(2);
             engine_.SetScreenSize(static_cast<int>(ParseInt(w[1], 16, 16384, "width")),
@@ -244,6 +280,12 @@ private:
                 if (d < '0' || d > '4') throw BadLine{"colour digits are 0 to 4"};
                 draws.push_back(d - '0');
             }
+            engine_.random().QueueInts(draws);
+        } else if (c == "draws") {
+            if (w.size() < 2) throw BadLine{"draws takes one or more integers"};
+            std::vector<int> draws;
+            for (std::size_t k = 1; k < w.size(); ++k)
+                draws.push_back(static_cast<int>(ParseInt(w[k], -2147483647L - 1, 2147483647L, "draw")));
             engine_.random().QueueInts(draws);
         } else if (c == "scene") {
             need(1);
@@ -308,6 +350,8 @@ private:
             EnsureScene();
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
+            // The advertising SDK tells of it on a thread of its own; wait for it.
+            host_.online().ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));
@@ -316,11 +360,34 @@ private:
             autoPlayer_->enabled = true;
             Frames(frames);
             autoPlayer_->enabled = false;
+        } else if (c == "record-replay") {
+            need(1);
+            if (engine_.activeScene() >= 0) throw BadLine{"record-replay comes before the first scene"};
+            EnableReplayRecording(engine_, seed_, w[1]);
+        } else if (c == "expect-end") {
+            need(2);
+            ExpectEnd(static_cast<int>(ParseInt(w[1], 0, 2147483647L, "score")), w[2]);
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
-            host_.ReplaceGames(CreateLocalGamesService(w[1] == "true"));
-            if (w[1] == "true") host_.games().Authenticate({});
+            host_.online().ReplaceGamesService(w[1] == "true");
+            engine_.services.games = &host_.online().games();
+            if (w[1] == "true") host_.online().games().Authenticate({});
+        } else if (c == "consent") {
+            need(1);
+            if (w[1] != "ask" && w[1] != "yes" && w[1] != "no") throw BadLine{"consent takes ask, yes or no"};
+            host_.online().consent().SetStatus(w[1] == "ask"   ? LocalConsentSdk::Status::Unknown
+                                         : w[1] == "yes" ? LocalConsentSdk::Status::Obtained
+                                                         : LocalConsentSdk::Status::Refused);
+        } else if (c == "house-ads") {
+            need(1);
+            if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
+            host_.online().SetHouseAdsEnabled(w[1] == "on");
+        } else if (c == "device-clock") {
+            need(1);
+            const double hours = ParseNumber(w[1], 0, 100000, "hours");
+            host_.online().manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double, std::ratio<3600>>(hours)));
         } else if (c == "screenshot") {
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
@@ -336,7 +403,7 @@ private:
                 for (std::size_t k = 3; k < w.size(); ++k) name += " " + w[k];
                 EnsureScene();
                 if (w[1] == "object") {
-                    DumpObject(name, engine_.Find(name));
+                    DumpObject(name, FindForDump(name));
                     return;
                 }
                 std::vector<GameObject*> all = engine_.FindAll(name);
@@ -349,11 +416,39 @@ private:
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
+            else if (w[1] == "title")
+                DumpTitle();
             else
-                throw BadLine{"dump takes board, state, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    // Plays on until the game's result shows, then compares it with the recording.
+    void ExpectEnd(int score, const std::string& board) {
+        EnsureScene();
+        auto ended = [&] {
+            Main* main = GameMain();
+            PopupManager* popups = PopupManager::instance.get();
+            return main && main->_gameOver && popups && popups->currentPopup.get() == main->gameOverPop;
+        };
+        for (long k = 0; k < 72000 && !ended(); ++k) Frames(1);
+        Main* main = GameMain();
+        std::string m;
+        if (!ended()) {
+            // Often a game that ended sooner than recorded, whose later taps then
+            // pressed the buttons of its result.
+            m = "the game shows no result within 20 minutes after the last tap";
+        } else if (const std::string played = BoardText(*main); main->score != score || played != board) {
+            m = "recorded " + std::to_string(score) + " points, played " + std::to_string(main->score) +
+                (played == board ? "" : "; the boards differ: recorded " + board + ", played " + played);
+        }
+        if (!m.empty()) {
+            trace::Emit("warn", trace::Quote("replay does not reproduce its recorded result: " + m));
+            throw NotReproduced{m};
+        }
+        trace::Emit("replay", "reproduced score=" + std::to_string(score));
     }
 
     GameObject* FindClickable(const std::string& name) const {
@@ -380,6 +475,17 @@ private:
         }
     }
 
+    // "Parent/Child" names a child of a visible object, for names used more than once.
+    GameObject* FindForDump(const std::string& name) {
+        auto slash = name.find('/');
+        GameObject* go = engine_.Find(name.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            go = go->Find(name.substr(slash + 1));
+            if (go && !go->activeInHierarchy()) go = nullptr;
+        }
+        return go;
+    }
+
     void DumpObject(const std::string& name, GameObject* go) {
         if (!go) {
             trace::Emit("object", trace::Quote(name) + " hidden-or-missing");
@@ -402,7 +508,29 @@ private:
             line += " particles=" + std::to_string(ps->particles().size());
             if (ps->particleSprite) line += " sprite=" + trace::Quote(ps->particleSprite->name);
         }
+        if (auto* t = go->GetComponent<Toggle>()) line += std::string(" on=") + log::Bool(t->isOn());
         trace::Emit("object", line);
+    }
+
+    // The title screen as the player would read it, with the values it hands on.
+    void DumpTitle() {
+        EnsureScene();
+        std::ostringstream s;
+        s << "scene=" << engine_.activeScene();
+        if (TitleMain* title = engine_.FindObjectOfType<TitleMain>())
+            s << " mode=" << ModeName(title->gameMode)
+              << " sound-toggle=" << log::Bool(title->soundToggle && title->soundToggle->isOn());
+        PopupManager* popups = PopupManager::instance.get();
+        GameObject* popup = popups ? popups->currentPopup.get() : nullptr;
+        UIManager* ui = engine_.FindObjectOfType<UIManager>();
+        GameObject* settings = ui ? ui->currentPop.get() : nullptr;
+        s << " main-mode=" << ModeName(Main::gameMode) << " continue=" << log::Bool(Main::continueMode)
+          << " popup=" << trace::Quote(popup ? popup->name() : "") << " ui-popup=" << trace::Quote(settings ? settings->name() : "")
+          << " initialSceneLoaded=" << log::Bool(TitleMain::initialSceneLoaded)
+          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(host_.audio().GetBusVolume("SFX"))
+          << " bgm=" << trace::Num(host_.audio().GetBusVolume("Bgm")) << " music=" << trace::Num(host_.audio().GetMusicVolume())
+          << " quit=" << log::Bool(engine_.quitRequested);
+        trace::Emit("title", s.str());
     }
 
     void DumpState() {
@@ -436,6 +564,7 @@ private:
     Host host_;  // after the sink: the host's engine goes before the sink that stamps its frames
     Engine& engine_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
+    std::uint64_t seed_ = 1;
 };
 
 }  // namespace
@@ -463,6 +592,11 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         out.flush();
         err << "scenario line " << runner.lineNumber_ << ": " << bad.message << "\n";
         return 2;
+    } catch (const NotReproduced& n) {
+        out.flush();
+        err << "replay does not reproduce its recorded result: " << n.message << "\n";
+        return 1;
+    } catch (const Stopped&) {
     }
     out.flush();
     return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/trace.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 #include "platform/render/gui.h"
 
@@ -31,7 +32,8 @@ float Fading::BeginFade(int direction) {
 
 void Fading::OnSceneLoaded(int) { fadeDir = -1; }
 
-Routine FadeOutAndLoad(GameObject* owner, int sceneIndex) {
+Routine FadeOutAndLoad(GameObject* owner, int sceneIndex, std::string firstSound) {
+    if (!firstSound.empty()) Audio().Play(firstSound, 1, 1);
     Fading* fading = owner->GetComponent<Fading>();
     float wait = 0.8f;
     if (fading) {

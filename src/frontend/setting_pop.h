@@ -17,6 +17,9 @@ public:
     void OnBGMToggle();
     void OnSFXToggle();
     void OnCloseButton();
+
+private:
+    void WireAdvertChoices();
 };
 
 }  // namespace tf

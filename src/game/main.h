@@ -17,10 +17,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/block.h"
+#include "game/board.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
@@ -44,6 +46,8 @@ public:
     // The title's choice: these name the process-wide values of PlayChoice.
     static inline GameMode& gameMode = PlayChoice::gameMode;
     static inline bool& continueMode = PlayChoice::continueMode;
+    // Told of every tap handed to OnClick, before it is judged (the replay recorder).
+    static inline std::function<void(int x, int y)> onBoardTap;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
@@ -141,6 +145,8 @@ public:
     static std::array<Index, 4> GetNeighbours(Index current);
     static Vec3 CellPosition(int x, int y, float z);
     Block* BlockAt(int x, int y) const;
+    // The colours on the board now, as the pure model that every rule of play runs on.
+    Board BoardModel() const;
     void OnClick(int x, int y);
     void CancelAllOtherSelectedBlocks();
     void SelectThisBlock(int x, int y);

@@ -58,6 +58,11 @@ void Engine::Post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Engine::OpenURL(const std::string& url) {
+    trace::Emit("open-url", trace::Quote(url));
+    if (urlOpener) urlOpener(url);
+}
+
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(GameObject* go) {
@@ -258,7 +263,7 @@ void Engine::CollectGarbage() {
     std::erase_if(tasks_, [](const Task& t) {
         if (!t.dead && !t.owner.expired()) return false;
         if (t.running) return false;
-        if (t.handle) t.handle.destroy();
+        if (auto h = t.handle) h.destroy();  // a copy: some libraries only destroy through a non-const handle
         return true;
     });
     std::erase_if(calls_, [](const Call& c) { return c.owner.expired(); });

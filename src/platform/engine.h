@@ -38,11 +38,19 @@ class AudioService;
 class ParticleSystem;
 class Store;
 class GamesService;
+class AdsSdk;
+class ConsentSdk;
+class AdSettings;
+class WallClock;
 
 struct Services {
     AudioService* audio = nullptr;
     Store* store = nullptr;
     GamesService* games = nullptr;
+    AdsSdk* ads = nullptr;
+    ConsentSdk* consent = nullptr;
+    AdSettings* adSettings = nullptr;  // desktop only: the settings popup's advert choices
+    const WallClock* wallClock = nullptr;  // none: the system clock
 };
 
 class Engine {
@@ -130,6 +138,15 @@ public:
     // ---- services
     Services services;
     bool quitRequested = false;
+    // Opening a web or store address: traced ("open-url"), then handed to the back
+    // end's opener; with none installed (headless runs) nothing is opened.
+    void OpenURL(const std::string& url);
+    std::function<void(const std::string&)> urlOpener;
+
+    // Display and input settings a scene may choose; the window back end follows them.
+    int vSyncCount = 0;        // 0: no waiting for the display's refresh (the back ends start so)
+    int targetFrameRate = -1;  // frames per second; -1: the back end's own pace
+    bool multiTouchEnabled = true;  // false: only the first finger down is reported
 
     // ---- routines and calls (used through Behaviour)
     void StartRoutine(Behaviour* owner, Routine routine, std::string name);

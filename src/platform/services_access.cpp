@@ -1,6 +1,6 @@
 // The services as game code reaches them: the current engine's. A missing one is
-// the program's mistake (every program runs in the host, which installs them
-// all), so it stops the program loudly instead of quietly standing in for it.
+// the program's mistake (every program runs in a host that installs them all),
+// so it stops the program loudly instead of quietly standing in for it.
 #include "platform/services_access.h"
 
 #include <cstdio>

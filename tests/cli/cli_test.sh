@@ -103,6 +103,17 @@ corrupt_store)
   "$game" --headless --scenario "$work/s2.txt" --store "$work/data" > "$work/trace2"
   grep -q "best=5 " "$work/trace2" || fail "the value saved after the damage is not read back"
   ;;
+title_sound)
+  # Sound switched off on the title stays off when the program starts again.
+  printf 'scene 0\nwait 1.5\nclick Sound Toggle\nwait 0.5\n' > "$work/off.txt"
+  printf 'scene 0\nframes 2\ndump object Sound Toggle\ndump title\n' > "$work/again.txt"
+  "$game" --headless --scenario "$work/off.txt" --store "$work/data" > "$work/trace1"
+  grep -q 'persist "SFX" 0' "$work/trace1" || fail "switching sound off recorded no SFX volume"
+  [ -f "$work/data/audio.cfg" ] || fail "no sound settings beside the save file"
+  "$game" --headless --scenario "$work/again.txt" --store "$work/data" > "$work/trace2"
+  grep -q '"Sound Toggle" .* on=True' "$work/trace2" || fail "the switch does not start muted after a restart"
+  grep -q 'title .* sfx=0 bgm=0' "$work/trace2" || fail "the buses are not muted after a restart"
+  ;;
 screenshot)
   SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/shot.png" --after 3 --mode OneStage --seed 2 --data-dir "$work/d" >/dev/null
   [ -s "$work/shot.png" ] || fail "no screenshot"

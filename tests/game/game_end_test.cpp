@@ -227,9 +227,11 @@ TEST(GameEnd, AnInterstitialIsAskedForTwoSecondsAfterThePopupOpens) {
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine pop = t.First("popup-show", "\"Game Over Popup\"");
     ASSERT_NE(pop.frame, -1);
-    const TraceLine ask = t.First("sdk", "ads.ShowFullBanner");
+    const TraceLine ask = t.First("log", "Ad : ShowFullBanner");
     EXPECT_EQ(ask.frame, pop.frame);
-    EXPECT_NE(ask.detail.find("delay=2"), std::string::npos) << ask.detail;
+    // With no advert held (this run has no consent), the show step 2 s later says so.
+    const TraceLine shown = t.First("error", "Interstitial ad is not ready yet.");
+    EXPECT_EQ(shown.frame, pop.frame + 120);
 }
 
 TEST(GameEnd, GoingHomeLoadsTheTitleAboutOnePointThreeSecondsAfterTheButton) {

@@ -1,28 +1,34 @@
 // A game scene in an engine of its own, for tests that call Main directly: the
-// programs' host with a silent audio service, an in-memory store and a games
-// service whose sign-in fails.
+// programs' host with a silent audio service, an in-memory store and in-memory
+// online services whose sign-in fails and whose clock stands still.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/host.h"
+#include "assets/sounds/sound_bank.h"
 #include "game/main.h"
 #include "scenes/game_scene.h"
 
 namespace tf::test {
 
-inline HostOptions FixtureHost() {
-    HostOptions o;
-    o.persistStore = o.persistSound = false;
-    o.audio = AudioOptions::Output::Silent;
-    o.signInSucceeds = false;
-    return o;
+inline GameServices FixtureServices() {
+    GameServices s;
+    AudioOptions o;
+    o.output = AudioOptions::Output::Silent;
+    o.sounds = GameSounds;
+    s.audio = CreateAudioService(o);
+    s.store = CreateMemoryStore();
+    s.online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
+    return s;
 }
 
 struct GameFixture {
-    Host host{FixtureHost()};
+    Host host{FixtureServices()};
     Engine& engine = host.engine();
     Store* store = &host.store();
+    LocalSdks* online = &host.online();
     Main* main = nullptr;
 
     explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
@@ -32,6 +38,10 @@ struct GameFixture {
         Main::continueMode = false;
         engine.LoadSceneNow(scenes::kGameScene);
         main = engine.FindObjectOfType<Main>();
+    }
+    void UseStore(std::unique_ptr<Store> replacement) {
+        host.ReplaceStore(std::move(replacement));
+        store = &host.store();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);

@@ -24,7 +24,7 @@ struct UsesServicesToTheEnd : Behaviour {
 TEST(Host, TheEngineGoesBeforeTheServicesItsObjectsUse) {
     int calls = 0;
     {
-        Host host(FixtureHost());
+        Host host(FixtureServices());
         host.engine().LoadSceneNow(scenes::kTitleScene);
         host.engine().CreateObject("late")->AddComponent<UsesServicesToTheEnd>(&calls);
         host.engine().Frame(1.0 / 60.0);

@@ -43,8 +43,10 @@ struct Trace {
     }
     std::size_t Count(const std::string& kind, const std::string& contains = "") const { return All(kind, contains).size(); }
     // A field "name=value" of the last "state" dump (or of the nth).
-    std::string State(const std::string& field, int nth = -1) const {
-        auto states = All("state");
+    std::string State(const std::string& field, int nth = -1) const { return Field("state", field, nth); }
+    // A field "name=value" of the last dump of this kind (or of the nth).
+    std::string Field(const std::string& kind, const std::string& field, int nth = -1) const {
+        auto states = All(kind);
         if (states.empty()) return "";
         const std::string& d = nth < 0 ? states.back().detail : states.at(static_cast<std::size_t>(nth)).detail;
         std::string key = " " + field + "=";

@@ -15,7 +15,7 @@
 // after its owner is gone. Known compiler traps: never co_await inside a braced
 // initializer, and put capturing lambdas in a named local before a co_await.
 #pragma once
-#include <coroutine>
+#include "platform/time/coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -26,7 +26,7 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0;
@@ -34,12 +34,12 @@ public:
         // (`inner`), and one that ends hands control back to its `outer`.
         Handle outer{}, inner{};
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) const noexcept {
+            coro::coroutine_handle<> await_suspend(Handle h) const noexcept {
                 Handle outer = h.promise().outer;
-                if (!outer) return std::noop_coroutine();
+                if (!outer) return coro::noop_coroutine();
                 outer.promise().inner = {};
                 return outer;
             }
@@ -87,7 +87,7 @@ public:
             if (inner) inner.destroy();
         }
         bool await_ready() const noexcept { return !inner; }
-        std::coroutine_handle<> await_suspend(Handle outer) noexcept {
+        coro::coroutine_handle<> await_suspend(Handle outer) noexcept {
             inner.promise().outer = outer;
             outer.promise().inner = inner;
             return inner;  // its first step runs now
