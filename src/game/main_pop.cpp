@@ -1,6 +1,6 @@
 // Main: popping a selected group, scoring, falling, closing columns, refilling.
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {
