@@ -1,6 +1,8 @@
 // tilefall: play in a window, run a scenario headless, or take a screenshot.
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,7 +59,7 @@ struct Args {
     bool hasMode = false;
     tf::GameMode mode = tf::GameMode::Classic;
     int scene = -1;
-    long seed = -1;
+    std::optional<std::uint64_t> seed;
     int width = 540, height = 960;
     bool silent = false;
     bool draw = false;
@@ -66,6 +69,32 @@ struct Args {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tilefall: %s\n%s", message.c_str(), kUsage);
     return 2;
+}
+
+// Option values are read whole: "540x960junk", "-7" or "" is a mistake to report,
+// not a number to guess at.
+bool ParseUnsigned(const char* text, std::uint64_t max, std::uint64_t& out) {
+    if (!text || !*text) return false;
+    std::uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (v > (max - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x);
+    std::uint64_t wv = 0, hv = 0;
+    if (!ParseUnsigned(w.c_str(), 8192, wv) || !ParseUnsigned(x + 1, 8192, hv) || wv < 64 || hv < 64) return false;
+    width = static_cast<int>(wv);
+    height = static_cast<int>(hv);
+    return true;
 }
 
 bool Parse(int argc, char** argv, Args& a, int& exitCode) {
@@ -135,8 +164,9 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             if (!v) return false;
             char* end = nullptr;
             a.after = std::strtod(v, &end);
-            if (*end || !std::isfinite(a.after) || a.after < 0 || a.after > 3600) {
-                exitCode = Fail("--after takes seconds from 0 to 3600");
+            if (end == v || std::isspace(static_cast<unsigned char>(*v)) || *end || !std::isfinite(a.after) ||
+                a.after < 0 || a.after > 3600) {
+                exitCode = Fail(std::string("--after takes seconds from 0 to 3600, not '") + v + "'");
                 return false;
             }
         } else if (arg == "--mode") {
@@ -158,13 +188,18 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
         } else if (arg == "--seed") {
             const char* v = value("a number");
             if (!v) return false;
-            a.seed = std::atol(v);
+            std::uint64_t seed = 0;
+            if (!ParseUnsigned(v, UINT64_MAX, seed)) {
+                exitCode = Fail(std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + v + "'");
+                return false;
+            }
+            a.seed = seed;
         } else if (arg == "--size") {
             const char* v = value("WxH");
             if (!v) return false;
-            if (std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64 || a.width > 8192 ||
-                a.height > 8192) {
-                exitCode = Fail("--size takes WIDTHxHEIGHT, for example 540x960");
+            if (!ParseSize(v, a.width, a.height)) {
+                exitCode = Fail(std::string("--size takes WIDTHxHEIGHT from 64 to 8192 each, for example 540x960, not '") + v +
+                                "'");
                 return false;
             }
         } else {
@@ -257,7 +292,8 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
+    // A screenshot never touches the player's save or sound settings.
+    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot);
     tf::Engine engine;
     tf::InstallGame(engine, services);
     // Destroyed before the engine: the engine's last steps are not traced.
@@ -273,7 +309,7 @@ int RunWithWindow(const Args& a) {
     platform->sdlRenderer().SetKeepFrames(screenshot);
     platform->PumpEvents(engine);  // picks up the real drawable size
     engine.SetScreenSize(engine.screenWidth(), engine.screenHeight());
-    const std::uint64_t seed = a.seed >= 0 ? static_cast<std::uint64_t>(a.seed) : static_cast<std::uint64_t>(std::time(nullptr));
+    const std::uint64_t seed = a.seed ? *a.seed : static_cast<std::uint64_t>(std::time(nullptr));
     engine.random().Seed(seed);
     tf::Main::gameMode = a.mode;
     int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);

@@ -39,10 +39,10 @@ public:
     static constexpr std::int32_t WIDTH = 10;
     static constexpr std::int32_t HEIGHT = 10;
     static constexpr float BLOCK_SIZE = 64;
-    static inline float block_move_time = 0.3f;
-    static inline float block_rearrange_time = 0.5f;
-    static inline float block_fx_time = 1.0f;
-    static inline float score_move_time = 0.7f;
+    static constexpr float block_move_time = 0.3f;
+    static constexpr float block_rearrange_time = 0.5f;
+    static constexpr float block_fx_time = 1.0f;
+    static constexpr float score_move_time = 0.7f;
     // The title's choice: these name the process-wide values of PlayChoice.
     static inline GameMode& gameMode = PlayChoice::gameMode;
     static inline bool& continueMode = PlayChoice::continueMode;
@@ -216,6 +216,8 @@ public:
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
+    // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
+    void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
 
@@ -223,6 +225,7 @@ private:
     void StartMode();
     void StopGameLeftovers();
     Routine EndWithBanner(Sprite text, float delayFirst);
+    Routine ResultStep();  // every end's last step: the result once the points are counted in
     static AudioService& Audio();
     std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);
