@@ -34,6 +34,7 @@ const char* kUsage =
     "  --data-dir DIR            where the save file and sound settings live\n"
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
+    "  --no-ads                  no house adverts in this run (the settings popup switches them for good)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
     "  --help, --version\n";
 
@@ -50,6 +51,7 @@ struct Args {
     bool silent = false;
     bool draw = false;
     bool autoplay = false;
+    bool noAds = false;
 };
 
 int Fail(const std::string& message) {
@@ -79,6 +81,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             a.headless = true;
         } else if (arg == "--autoplay") {
             a.autoplay = true;
+        } else if (arg == "--no-ads") {
+            a.noAds = true;
         } else if (arg == "--draw") {
             a.draw = true;
         } else if (arg == "--silent") {
@@ -196,7 +200,7 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
+    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, !a.noAds);
     tf::Engine engine;
     tf::InstallGame(engine, services);
     // Destroyed before the engine: the engine's last steps are not traced.
