@@ -85,8 +85,10 @@ public:
     }
 
 private:
+    // Switched-off house adverts stay hidden whatever the game asks.
     void Apply() {
-        if (GameObject* go = view_.get()) go->SetActive(visible_);
+        auto st = shared_.lock();
+        if (GameObject* go = view_.get()) go->SetActive(visible_ && st && st->houseAds());
     }
     std::weak_ptr<LocalAdsSdk::Shared> shared_;
     std::string unit_;
