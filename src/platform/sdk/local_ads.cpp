@@ -3,7 +3,6 @@
 // queued event carries the advert's own token, so none runs for a destroyed one.
 #include "platform/sdk/local_ads.h"
 
-
 #include "platform/core/behaviour.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
@@ -11,7 +10,8 @@
 namespace tf {
 
 struct LocalAdsSdk::Shared {
-    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner) : queue(q), store(st), screens(sc), sdk(owner) {}
+    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner)
+        : queue(q), store(st), screens(sc), sdk(owner) {}
     MainThreadQueue& queue;
     Store& store;
     LocalScreens* screens;
@@ -52,7 +52,8 @@ public:
 
 class LocalBanner : public BannerView {
 public:
-    LocalBanner(std::weak_ptr<LocalAdsSdk::Shared> shared, std::string unit) : shared_(std::move(shared)), unit_(std::move(unit)) {}
+    LocalBanner(std::weak_ptr<LocalAdsSdk::Shared> shared, std::string unit)
+        : shared_(std::move(shared)), unit_(std::move(unit)) {}
     void LoadAd(const AdRequest&) override {
         trace::Emit("sdk", "ads.banner.LoadAd " + trace::Quote(unit_));
         auto s = shared_.lock();
@@ -114,7 +115,9 @@ public:
         if (!s || destroyed_) return;
         Engine* e = DrawingEngine(s->screens);
         if (shown_ || !e || !s->houseAds()) {
-            Raise([](Base& ad) { if (ad.OnAdFullScreenContentFailed) ad.OnAdFullScreenContentFailed(SdkError{"the advert cannot be shown"}); });
+            Raise([](Base& ad) {
+                if (ad.OnAdFullScreenContentFailed) ad.OnAdFullScreenContentFailed(SdkError{"the advert cannot be shown"});
+            });
             return;
         }
         shown_ = true;
