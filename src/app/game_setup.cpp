@@ -11,7 +11,7 @@
 
 namespace tf {
 
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool houseAds) {
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral, bool houseAds) {
     GameServices s;
     // --data-dir wins; TILEFALL_DATA_DIR is the same setting for scripts and tests.
     std::filesystem::path dir = DefaultDataDirectory();
@@ -19,12 +19,12 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
     if (!dataDirectory.empty()) dir = dataDirectory;
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
-    audio.settingsFile = dir / "audio.cfg";
+    if (!ephemeral) audio.settingsFile = dir / "audio.cfg";
     audio.sounds = GameSounds;
     s.audio = CreateAudioService(audio);
-    s.store = OpenFileStore({dir, {}});
+    s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
     s.sdkScreens = std::make_unique<scenes::GameStyleSdkScreens>();
-    s.onlineStore = std::make_unique<UntracedStore>(OpenFileStore({dir / "services", {}}));
+    s.onlineStore = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "services", {}}));
     s.wallClock = std::make_unique<SystemWallClock>();
     LocalSdkOptions online;
     online.store = s.onlineStore.get();

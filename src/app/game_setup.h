@@ -22,8 +22,11 @@ struct GameServices {
 };
 
 // dataDirectory empty: the user's data folder. silent: no audio device at all.
+// ephemeral: nothing is read from or written to the data folder (in-memory stores,
+// sound settings kept only for the run), for pictures taken of the game.
 // houseAds false (--no-ads): no house adverts in this run.
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool houseAds = true);
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral = false,
+                                bool houseAds = true);
 void InstallGame(Engine& engine, GameServices& services);
 
 }  // namespace tf

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "game/trace_recorder.h"
+#include "game/trace_log.h"
 #include "platform/engine.h"
 #include "platform/time/wall_clock.h"
 #include "services/ad_manager.h"

@@ -12,7 +12,7 @@ namespace {
 // The title signs in 0.5 s after it starts; the scenario then swaps the service
 // while that sign-in's completion still waits for the next frame.
 TEST(CompletionLifetime, ReplacedServiceDoesNotRunItsPendingSignIn) {
-    test::Trace t = test::RunTrace("scene 0\nwait 0.51\nsigned-in false\nframes 2\nclick Leaderboard Button\n");
+    test::RunResult t = test::RunTrace("scene 0\nwait 0.51\nsigned-in false\nframes 2\nclick Leaderboard Button\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("sdk", "games.Authenticate"), 1u);
     // The old service's sign-in signed nobody in: the new one's player is signed out.

@@ -7,7 +7,7 @@
 
 #include "game/game_fixture.h"
 #include "game/scenario_harness.h"
-#include "game/trace_recorder.h"
+#include "game/trace_log.h"
 #include "services/ad_manager.h"
 #include "services/fake_sdks.h"
 

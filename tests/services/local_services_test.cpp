@@ -19,7 +19,7 @@ TEST(LocalGames, TheTitleSignsInAfterHalfASecondAndItsButtonsOpenTheScreens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Trace t = RunTrace(std::string("scene 0\nwait 1\nclick ") + c.button + "\nwait 0.5\nkey back\nwait 0.5\n");
+        RunResult t = RunTrace(std::string("scene 0\nwait 1\nclick ") + c.button + "\nwait 0.5\nkey back\nwait 0.5\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.First("log", "\"doAutoLogin\"").frame, 31);
         EXPECT_EQ(t.First("sdk", "games.Activate").frame, 31);
@@ -33,7 +33,7 @@ TEST(LocalGames, TheTitleSignsInAfterHalfASecondAndItsButtonsOpenTheScreens) {
 }
 
 TEST(LocalGames, ScreensAreClosedByTheirButtonAndSkippedWhenSignedOut) {
-    Trace t = RunTrace("scene 0\nwait 1\nclick Achievements Button\nwait 0.5\nclick Close Button\nwait 0.5\n"
+    RunResult t = RunTrace("scene 0\nwait 1\nclick Achievements Button\nwait 0.5\nclick Close Button\nwait 0.5\n"
                        "signed-in false\nframes 2\nclick Leaderboard Button\nclick Achievements Button\nwait 0.5\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("popup-close", "\"Achievements Screen\""), 1u);
@@ -115,7 +115,7 @@ TEST(LocalConsent, TheFormShowsOnFirstRunAndItsAnswerIsRemembered) {
     struct Case { const char* button; bool adsLoaded; } cases[] = {{"Consent Button", true}, {"Do Not Consent Button", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Trace t = RunTrace(std::string("consent ask\nscene 0\nwait 1\nclick ") + c.button +
+        RunResult t = RunTrace(std::string("consent ask\nscene 0\nwait 1\nclick ") + c.button +
                            "\nwait 1\ndump object Consent Form\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.Count("sdk", "consent.form shown"), 1u);
@@ -138,7 +138,7 @@ TEST(LocalConsent, TheFormShowsOnFirstRunAndItsAnswerIsRemembered) {
 }
 
 TEST(LocalConsent, TheSettingsPopupShowsTheFormAgainAndChangesTheAnswer) {
-    Trace t = RunTrace("consent no\nscene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Privacy Button\nwait 0.5\n"
+    RunResult t = RunTrace("consent no\nscene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Privacy Button\nwait 0.5\n"
                        "click Consent Button\nwait 0.5\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("sdk", "consent.form shown"), 1u);
@@ -151,7 +151,7 @@ const std::string kOneStageGame =
     "consent yes\nmode OneStage\nboard\n" + TopYellow(1) + "scene 0\nwait 1\nclick 1 Stage Button\nclick Play Button\nwait 2\n";
 
 TEST(HouseAds, TheBannerShowsAtTheBottomOfTheGameSceneOnly) {
-    Trace t = RunTrace(kOneStageGame + "dump object House Banner\nscene 0\nwait 1.5\ndump object House Banner\n");
+    RunResult t = RunTrace(kOneStageGame + "dump object House Banner\nscene 0\nwait 1.5\ndump object House Banner\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto dumps = t.All("object", "\"House Banner\"");
     ASSERT_EQ(dumps.size(), 2u);
@@ -162,7 +162,7 @@ TEST(HouseAds, TheBannerShowsAtTheBottomOfTheGameSceneOnly) {
 }
 
 TEST(HouseAds, ABannerSwitchedOffInTheSettingsStaysHiddenOnTheNextVisit) {
-    Trace t = RunTrace(kOneStageGame + "house-ads off\ndump object House Banner\nscene 1\nwait 1\ndump object House Banner\n"
+    RunResult t = RunTrace(kOneStageGame + "house-ads off\ndump object House Banner\nscene 1\nwait 1\ndump object House Banner\n"
                        "house-ads on\nscene 1\nwait 1\ndump object House Banner\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto dumps = t.All("object", "\"House Banner\"");
@@ -174,7 +174,7 @@ TEST(HouseAds, ABannerSwitchedOffInTheSettingsStaysHiddenOnTheNextVisit) {
 
 TEST(HouseAds, AnInterstitialFollowsTheGameEndAndClosesOnlyAfterItsCountdown) {
     // The advert shows about 13.4 s in; half a second later its countdown still runs.
-    Trace t = RunTrace(kOneStageGame + "tap 0 9\ntap 0 9\nwait 10.5\ndump object House Ad\nclick Ad Close Button\nframes 2\n"
+    RunResult t = RunTrace(kOneStageGame + "tap 0 9\ntap 0 9\nwait 10.5\ndump object House Ad\nclick Ad Close Button\nframes 2\n"
                        "dump object House Ad\nwait 3\nclick Ad Close Button\nframes 3\ndump object House Ad\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine popup = t.First("popup-show", "\"Game Over Popup\"");
@@ -190,7 +190,7 @@ TEST(HouseAds, AnInterstitialFollowsTheGameEndAndClosesOnlyAfterItsCountdown) {
 }
 
 TEST(HouseAds, SwitchedOffNothingShowsAndLoadsFailWithAReason) {
-    Trace t = RunTrace("house-ads off\n" + kOneStageGame + "dump object House Banner\ntap 0 9\ntap 0 9\nwait 14\n");
+    RunResult t = RunTrace("house-ads off\n" + kOneStageGame + "dump object House Banner\ntap 0 9\ntap 0 9\nwait 14\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_NE(t.First("object", "\"House Banner\"").detail.find("hidden-or-missing"), std::string::npos);
     // At the start, and again when the game end asks for one.
@@ -203,7 +203,7 @@ TEST(HouseAds, AReturnToTheForegroundShowsTheAppOpenAdvertUnlessItIsStale) {
     struct Case { const char* clock; bool shown; } cases[] = {{"", true}, {"device-clock 4.1\n", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        Trace t = RunTrace(std::string("consent yes\nscene 0\nwait 1\n") + c.clock + "app pause\nwait 1\napp resume\nframes 3\n"
+        RunResult t = RunTrace(std::string("consent yes\nscene 0\nwait 1\n") + c.clock + "app pause\nwait 1\napp resume\nframes 3\n"
                            "dump object House Ad\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.Count("log", "\"App State is Background\""), 1u);

@@ -227,6 +227,14 @@ void LocalAdsSdk::EnsureWatcher() {
 }
 
 void LocalAdsSdk::NotifyAppState(AppState state) {
+#ifdef TILEFALL_NO_THREADS
+    // A build without threads hands the notification over on the calling thread;
+    // the handlers defer their decision to the main thread all the same.
+    std::lock_guard lock(handlers_->mutex);
+    for (auto& [id, handler] : handlers_->byId)
+        if (handler) handler(state);
+    return;
+#endif
     {
         std::lock_guard lock(notifyMutex_);
         notifications_.push_back(state);

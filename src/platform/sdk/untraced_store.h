@@ -21,6 +21,7 @@ public:
         Muted([&] { ok = inner_->Save(); });
         return ok;
     }
+    SaveRecord saveRecord() const override { return inner_->saveRecord(); }
 
 private:
     template <class F>
