@@ -230,9 +230,7 @@ void LocalAdsSdk::NotifyAppState(AppState state) {
 #ifdef TILEFALL_NO_THREADS
     // A build without threads hands the notification over on the calling thread;
     // the handlers defer their decision to the main thread all the same.
-    std::lock_guard lock(handlers_->mutex);
-    for (auto& [id, handler] : handlers_->byId)
-        if (handler) handler(state);
+    handlers_.Raise(state);
     return;
 #endif
     {
