@@ -39,6 +39,8 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
 
 void InstallGame(Engine& engine, GameServices& services) {
     engine.services = {services.audio.get(), services.store.get()};
+    // A set-up without records of its own (a test's) keeps them for the run only.
+    if (!services.records) services.records = std::make_unique<UntracedStore>(CreateMemoryStore());
     engine.services.records = services.records.get();
     services.online->Install(engine.services);
     AudioService* audio = services.audio.get();
