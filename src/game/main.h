@@ -9,6 +9,7 @@
 //   main_stage.cpp    Classic stages and the stage-clear icon
 //   main_end.cpp      game end, results, restart, back to the title
 //   main_store.cpp    saved data and best scores
+//   main_records.cpp  statistics of play and the daily board (beside the modes)
 //   effects/lay_in.cpp, effects/score_effects.cpp   the board's lay-in and effects
 //   services/game_services.cpp                      leaderboards, achievements, adverts
 // Flags that keep the player out while a sequence runs: userInputEnabled (a pop
