@@ -17,6 +17,9 @@ struct GameServices {
     std::unique_ptr<GamesService> games;
 };
 
+// The folder of the save and the settings: dataDirectory if given, else
+// TILEFALL_DATA_DIR, else the user's data folder.
+std::filesystem::path GameDataDirectory(const std::string& dataDirectory);
 // dataDirectory empty: the user's data folder. silent: no audio device at all.
 GameServices CreateGameServices(const std::string& dataDirectory, bool silent);
 void InstallGame(Engine& engine, GameServices& services);

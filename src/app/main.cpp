@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/auto_player.h"
+#include "assets/art/app_icon.h"
 #include "app/game_setup.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
@@ -35,7 +36,16 @@ const char* kUsage =
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "controls in the window:\n"
+    "  mouse or touch            tap a block to select its group, tap it again to pop it\n"
+    "  arrow keys or W A S D     move the cursor over the board\n"
+    "  Enter or Space            tap the block under the cursor; press the focused button\n"
+    "  Tab, Shift+Tab, arrows    move between the buttons of the title and of a popup\n"
+    "  Escape                    back: close the popup, pause, or leave (asks first)\n"
+    "  P                         pause          M  sound on or off\n"
+    "  F11 or Alt+Enter          fullscreen     Ctrl+Q  quit (asks first)\n";
 
 
 struct Args {
@@ -47,6 +57,7 @@ struct Args {
     int scene = -1;
     long seed = -1;
     int width = 540, height = 960;
+    bool sizeGiven = false;
     bool silent = false;
     bool draw = false;
     bool autoplay = false;
@@ -140,6 +151,7 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
                 exitCode = Fail("--size takes WIDTHxHEIGHT, for example 540x960");
                 return false;
             }
+            a.sizeGiven = true;
         } else {
             exitCode = Fail("unknown option '" + arg + "'");
             return false;
@@ -183,6 +195,13 @@ int RunWithWindow(const Args& a) {
     tf::sdl::WindowOptions wo;
     wo.width = a.width;
     wo.height = a.height;
+    if (!screenshot) {
+        // A played window fits the screen and comes back as it was left, unless a
+        // size was asked for.
+        wo.fitScreen = !a.sizeGiven;
+        wo.portrait = true;
+        if (!a.sizeGiven) wo.settingsFile = tf::GameDataDirectory(a.dataDir) / "window.cfg";
+    }
     std::string error;
     auto platform = tf::sdl::SdlPlatform::Create(wo, error);
     if (!platform) {
@@ -190,6 +209,7 @@ int RunWithWindow(const Args& a) {
         std::fprintf(stderr, "tilefall: with no display, try SDL_VIDEODRIVER=dummy or run under xvfb-run -a\n");
         return 1;
     }
+    if (!screenshot) platform->SetIcon(*tf::art::AppIcon(64));
     std::ofstream traceFile;
     std::unique_ptr<tf::StreamTraceSink> tracer;
     if (!a.trace.empty()) {
@@ -238,6 +258,7 @@ int RunWithWindow(const Args& a) {
     int code = tf::sdl::RunWindowLoop(engine, *platform);
     // Whatever the game wrote since its last save is kept when the window closes.
     services.store->Save();
+    platform->SaveSettings();
     tf::trace::SetSink(nullptr);
     return code;
 }

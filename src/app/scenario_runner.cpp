@@ -249,9 +249,8 @@ private:
                 go->GetComponent<Toggle>()->Click();
         } else if (c == "key") {
             need(1);
-            if (w[1] != "back") throw BadLine{"the only key is back"};
             FrameInput in;
-            in.keysDown.push_back(KeyCode::Escape);
+            if (!AddNamedKey(w[1], in)) throw BadLine{"unknown key '" + w[1] + "' (" + kKeyNames + ")"};
             InputFrame(in);
         } else if (c == "app") {
             need(1);

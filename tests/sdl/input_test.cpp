@@ -163,7 +163,7 @@ TEST_F(InputTest, EscapeAndTheBackKeyBothReadAsEscape) {
     }
     SDL_Event other{};
     other.type = SDL_KEYDOWN;
-    other.key.keysym.sym = SDLK_a;
+    other.key.keysym.sym = SDLK_F5;  // no use in the game
     SDL_PushEvent(&other);
     Step();
     EXPECT_TRUE(engine_.input().keysDown.empty());
