@@ -485,8 +485,8 @@ bool Above(const HitTarget& a, const HitTarget& b) {
 
 void Engine::DispatchUiClicks() {
     Vec2 point;
-    bool pressed = false, released = false;
-    if (!input_.touches.empty()) {
+    bool pressed = false, released = false, touch = !input_.touches.empty();
+    if (touch) {
         const Touch& t = input_.touches.front();
         point = t.position;
         pressed = t.phase == TouchPhase::Began;
@@ -496,10 +496,36 @@ void Engine::DispatchUiClicks() {
         pressed = input_.mouseDown;
         released = input_.mouseUp;
     }
-    if (!pressed && !released) return;
+    bool pointerMoved = !touch && (input_.mouseMoved || pressed || released);
+    if (!pressed && !released && !pointerMoved) return;
     Camera* cam = Camera::main();
     if (!cam) return;
-    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
+    GameObject* hit = HitTest(cam->ScreenToWorldPoint({point.x, point.y, 0}));
+    // A finger does not hover; a mouse pointer shows what it would press.
+    ObjectHandle hovered = !touch && hit ? hit->handle_ : ObjectHandle{};
+    if (!(hovered == hoveredTarget_)) {
+        hoveredTarget_ = hovered;
+        changed_ = true;
+    }
+    if (pressed) {
+        pressedTarget_ = hit ? hit->handle_ : ObjectHandle{};
+        changed_ = true;
+    }
+    if (released && !pressed) {
+        GameObject* target = handles::Resolve(pressedTarget_);
+        pressedTarget_ = {};
+        changed_ = true;
+        if (target && target == hit) {
+            if (auto* button = target->GetComponent<Button>())
+                button->Click();
+            else if (auto* toggle = target->GetComponent<Toggle>())
+                toggle->Click();
+        }
+    }
+}
+
+// The button, toggle or blocking panel drawn uppermost at a world point.
+GameObject* Engine::HitTest(Vec3 world) const {
     HitTarget best;
     for (GameObject* go : objects_) {
         if (go->destroyed_ || !go->activeInHierarchy()) continue;
@@ -526,17 +552,24 @@ void Engine::DispatchUiClicks() {
                             graphic ? graphic->sortingOrder : 0, p.z, go->serial_};
         if (!best.go || Above(candidate, best)) best = candidate;
     }
-    if (pressed) pressedTarget_ = best.go ? best.go->handle_ : ObjectHandle{};
-    if (released && !pressed) {
-        GameObject* target = handles::Resolve(pressedTarget_);
-        pressedTarget_ = {};
-        if (target && target == best.go) {
-            if (auto* button = target->GetComponent<Button>())
-                button->Click();
-            else if (auto* toggle = target->GetComponent<Toggle>())
-                toggle->Click();
-        }
+    return best.go;
+}
+
+Engine::PointerLook Engine::LookOf(const GameObject* go) const {
+    // A pressed button sinks while the pointer stays on it; one under the pointer brightens.
+    GameObject* pressed = handles::Resolve(pressedTarget_);
+    GameObject* hovered = handles::Resolve(hoveredTarget_);
+    if (!pressed && !hovered) return PointerLook::Rest;
+    for (const GameObject* g = go; g; g = g->parent_) {
+        if (g != pressed && g != hovered) continue;
+        auto* button = g->GetComponent<Button>();
+        auto* toggle = g->GetComponent<Toggle>();
+        bool shows = button ? button->showsStates && button->interactable : toggle && toggle->showsStates && toggle->interactable;
+        if (!shows) return PointerLook::Rest;
+        if (g == pressed && (g == hovered || !input_.touches.empty())) return PointerLook::Pressed;
+        return g == hovered && !pressed ? PointerLook::Hovered : PointerLook::Rest;
     }
+    return PointerLook::Rest;
 }
 
 // ---------------------------------------------------------------- the frame

@@ -108,6 +108,10 @@ public:
     Renderer* renderer() const { return renderer_; }
     void MarkChanged() { changed_ = true; }
     DrawList BuildDrawList();
+    // How the pointer makes an object look: the button or toggle it belongs to is
+    // under the mouse (brighter) or held down (sunk and a little darker).
+    enum class PointerLook { Rest, Hovered, Pressed };
+    PointerLook LookOf(const GameObject* go) const;
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
     int overlayDepth = 0;
@@ -173,6 +177,7 @@ private:
     void RunDestructions();
     void Draw();
     void DispatchUiClicks();
+    GameObject* HitTest(Vec3 world) const;
     void DoSceneLoad(int index);
     void CollectGarbage();
     GameObject* CloneTree(const GameObject* original, GameObject* parent);
@@ -213,6 +218,7 @@ private:
     std::vector<OverlayItem> overlay_, lastOverlay_;
     Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
+    ObjectHandle hoveredTarget_;  // the one under the mouse pointer
 };
 
 // Unity-style conveniences over Engine::Current().

@@ -91,6 +91,10 @@ void BuildTitleScene(Engine& e) {
     auto* ui = uiGo->AddComponent<UIManager>();
     Image* settingsDim = MakeImage(e, canvas, "Settings Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
     settingsDim->raycastTarget = true;
+    // A tap beside the settings popup closes it, as beside any other popup.
+    auto* settingsOutside = settingsDim->gameObject()->AddComponent<Button>();
+    settingsOutside->showsStates = false;
+    settingsOutside->onClick = [ui] { ui->CloseForBack(); };
     settingsDim->gameObject()->SetActive(false);
     ui->popup_dimming = settingsDim->gameObject();
     GameObject* settings = e.CreateTemplate("Settings Popup");
@@ -145,6 +149,16 @@ void BuildTitleScene(Engine& e) {
     MakeButton(e, quit, "Cancel Button", {110, -60, 0}, {190, 96}, Rgba(80, 200, 120), [title] { title->OnQuitCancelButton(); },
                popButton, nullptr, "Stay", 38);
     title->gameQuitPop = quit;
+
+    KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
+    keys->defaultFocus = e.Find("Play Button");
+    keys->muteToggle = sound;
+    keys->onQuitKey = [title, ui] {
+        // Ctrl+Q asks as the back key does; a settings popup goes first.
+        ui->CloseForBack();
+        PopupManager* popups = PopupManager::instance.get();
+        if (popups && popups->currentPopup.get() != title->gameQuitPop) popups->showThisPop(title->gameQuitPop, false);
+    };
 }
 
 }  // namespace tf::scenes
