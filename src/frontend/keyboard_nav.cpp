@@ -127,20 +127,30 @@ void KeyboardNavigator::MoveFocus(int dx, int dy, GameObject* scope) {
         Cycle(1, scope);
         return;
     }
+    auto halfAcross = [&](GameObject* go) {
+        auto* g = go->GetComponent<Graphic>();
+        Vec2 size = g ? g->DrawSize() : Vec2{0, 0};
+        Vec3 s = go->lossyScale();
+        return (dx ? size.y * s.y : size.x * s.x) / 2;
+    };
     Vec3 a = from->position();
     GameObject* best = nullptr;
     float bestCost = 0;
+    bool bestInBeam = false;
     for (GameObject* t : Targets(scope)) {
         if (t == from) continue;
         Vec3 b = t->position();
         float along = (b.x - a.x) * static_cast<float>(dx) + (b.y - a.y) * static_cast<float>(dy);
         float across = std::fabs((b.x - a.x) * static_cast<float>(dy) - (b.y - a.y) * static_cast<float>(dx));
         if (along < 1) continue;
-        // Straight ahead wins over nearer buttons off to the side.
-        float cost = along + 2.5f * across;
-        if (!best || cost < bestCost) {
+        // Buttons that overlap this one across the move come first, nearest ahead;
+        // the others by distance, straying to the side counting more.
+        bool inBeam = across <= halfAcross(from) + halfAcross(t);
+        float cost = inBeam ? along : along + 2.5f * across;
+        if (!best || (inBeam && !bestInBeam) || (inBeam == bestInBeam && cost < bestCost)) {
             best = t;
             bestCost = cost;
+            bestInBeam = inBeam;
         }
     }
     if (best) SetFocus(best);

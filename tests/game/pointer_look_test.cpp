@@ -1,0 +1,114 @@
+// Buttons and toggles answer the pointer: brighter under the mouse, sunk while held,
+// back at rest when the pointer leaves; and every one can be hit over all of its
+// drawn face, with a face a pointer can find.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "platform/render/components.h"
+
+namespace tf::test {
+namespace {
+
+Vec2 ScreenOf(GameObject* go) {
+    Vec3 s = Camera::main()->WorldToScreenPoint(go->position());
+    return {s.x, s.y};
+}
+
+void Pointer(GameFixture& f, Vec2 at, bool down, bool up, bool held) {
+    FrameInput in;
+    in.mousePosition = at;
+    in.mouseMoved = true;
+    in.mouseDown = down;
+    in.mouseUp = up;
+    in.mouseHeld = held;
+    f.engine.SetInput(in);
+    f.Frames(1);
+}
+
+TEST(PointerLook, HoverBrightensPressSinksAndLeavingRests) {
+    GameFixture f(GameMode::Move);
+    f.Frames(2);
+    GameObject* pause = f.engine.Find("Pause Button");
+    ASSERT_NE(pause, nullptr);
+    GameObject* icon = pause->Find("Icon");
+    using Look = Engine::PointerLook;
+    DrawList rest = f.engine.BuildDrawList();
+
+    Pointer(f, ScreenOf(pause), false, false, false);
+    EXPECT_EQ(f.engine.LookOf(pause), Look::Hovered);
+    EXPECT_EQ(f.engine.LookOf(icon), Look::Hovered);  // the whole button lights up
+    EXPECT_EQ(f.engine.LookOf(f.engine.Find("Sound Toggle")), Look::Rest);
+
+    Pointer(f, ScreenOf(pause), true, false, true);
+    EXPECT_EQ(f.engine.LookOf(pause), Look::Pressed);
+    DrawList pressed = f.engine.BuildDrawList();
+    ASSERT_EQ(pressed.items.size(), rest.items.size());
+    int sunk = 0;
+    for (std::size_t i = 0; i < rest.items.size(); ++i) {
+        const DrawItem &a = rest.items[i], &b = pressed.items[i];
+        if (a.kind != DrawItem::Kind::Sprite || a.world.y == b.world.y) continue;
+        EXPECT_LT(b.world.y, a.world.y);
+        EXPECT_LT(b.color.r + b.color.g + b.color.b, a.color.r + a.color.g + a.color.b + 1e-6f);
+        ++sunk;
+    }
+    EXPECT_EQ(sunk, 2);  // the face and its icon, nothing else
+
+    // Dragged off while held: back at rest, and the release clicks nothing.
+    Pointer(f, {5, 5}, false, false, true);
+    EXPECT_EQ(f.engine.LookOf(pause), Look::Rest);
+    Pointer(f, {5, 5}, false, true, false);
+    EXPECT_EQ(f.engine.LookOf(pause), Look::Rest);
+    EXPECT_FALSE(f.main->pausePop->activeSelf());
+}
+
+TEST(PointerLook, InvisibleCatchersNeverLightUp) {
+    GameFixture f(GameMode::Move);
+    f.Frames(280);
+    f.main->OnPauseButton();
+    f.Frames(30);
+    GameObject* hidden = f.engine.Find("Hidden Button");
+    ASSERT_NE(hidden, nullptr);
+    Pointer(f, {3, 3}, false, false, false);  // beside the popup, over the hidden button
+    EXPECT_EQ(f.engine.LookOf(hidden), Engine::PointerLook::Rest);
+    // It is what the pointer is over: only its flag keeps it dark.
+    hidden->GetComponent<Button>()->showsStates = true;
+    EXPECT_EQ(f.engine.LookOf(hidden), Engine::PointerLook::Hovered);
+}
+
+// Each scene's buttons and toggles at the window a 1366 x 768 screen opens with.
+TEST(PointerLook, EveryButtonIsHitOverItsWholeFaceAndIsPointerSized) {
+    for (int scene : {scenes::kTitleScene, scenes::kGameScene}) {
+        GameFixture f(GameMode::Classic, 378, 672);
+        if (scene == scenes::kTitleScene) f.engine.LoadSceneNow(scenes::kTitleScene);
+        f.Frames(2);
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        float pixelsPerUnit = 672.0f / (2 * cam->orthographicSize);
+        int checked = 0;
+        for (Button* b : f.engine.Find("Canvas")->GetComponentsInChildren<Button>(true)) {
+            GameObject* go = b->gameObject();
+            if (!b->showsStates) continue;  // the full-screen catchers
+            auto* g = go->GetComponent<Graphic>();
+            ASSERT_NE(g, nullptr) << go->name();
+            Vec2 hit = b->hitSize.x > 0 ? b->hitSize : g->DrawSize();
+            for (Image* part : go->GetComponentsInChildren<Image>(true)) {
+                Vec2 drawn = part->DrawSize();
+                Vec3 at = part->gameObject()->localPosition();
+                if (part->gameObject() == go) at = {0, 0, 0};
+                EXPECT_LE(std::fabs(at.x) + drawn.x / 2, hit.x / 2 + 0.01f) << go->name() << "/" << part->gameObject()->name();
+                EXPECT_LE(std::fabs(at.y) + drawn.y / 2, hit.y / 2 + 0.01f) << go->name() << "/" << part->gameObject()->name();
+            }
+            EXPECT_GE(std::min(hit.x, hit.y) * pixelsPerUnit, 40.0f) << go->name();
+            ++checked;
+        }
+        for (Toggle* t : f.engine.Find("Canvas")->GetComponentsInChildren<Toggle>(true)) {
+            Vec2 hit = t->gameObject()->GetComponent<Graphic>()->DrawSize();
+            EXPECT_GE(std::min(hit.x, hit.y) * pixelsPerUnit, 40.0f) << t->gameObject()->name();
+            ++checked;
+        }
+        EXPECT_GT(checked, 3) << scene;
+    }
+}
+
+}  // namespace
+}  // namespace tf::test
