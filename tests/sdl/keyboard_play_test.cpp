@@ -1,0 +1,162 @@
+// Whole games played from the keyboard alone: real SDL key events pushed into the
+// window back end's queue, turned into engine keys by its event pump, and nothing
+// else (no clicks, no direct calls into the game). The player reads the board and
+// picks the biggest group, as a person would by looking.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "frontend/keyboard_nav.h"
+#include "frontend/popup_manager.h"
+#include "game/main.h"
+#include "platform/audio/audio_service.h"
+#include "platform/sdk/games_service.h"
+#include "platform/store/store.h"
+#include "scenes/game_scene.h"
+#include "sdl_test_util.h"
+
+namespace tf {
+namespace {
+
+class KeyboardPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_ = test::MakePlatform(270, 480);
+        ASSERT_TRUE(platform_);
+        AudioOptions o;
+        o.output = AudioOptions::Output::Silent;
+        audio_ = CreateAudioService(o);
+        engine_.services = {audio_.get(), store_.get(), games_.get()};
+        scenes::RegisterScenes(engine_);
+        platform_->PumpEvents(engine_);
+        Main::gameMode = GameMode::Classic;
+        Main::continueMode = false;
+    }
+    void Start(std::uint64_t seed) {
+        engine_.random().Seed(seed);
+        engine_.LoadSceneNow(scenes::kTitleScene);
+        Frames(5);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            platform_->PumpEvents(engine_);
+            engine_.Frame(1.0 / 60);
+        }
+    }
+    // A key press and its release, as the keyboard sends them.
+    void Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.windowID = SDL_GetWindowID(platform_->window());
+        SDL_PushEvent(&e);
+        Frames(1);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        Frames(1);
+    }
+    Main* GameMain() { return engine_.FindObjectOfType<Main>(); }
+    KeyboardNavigator* Keys() { return engine_.FindObjectOfType<KeyboardNavigator>(); }
+    GameObject* Popup() {
+        PopupManager* p = PopupManager::instance.get();
+        return p ? p->currentPopup.get() : nullptr;
+    }
+    // Frames until the board takes taps again (or the game has ended).
+    bool WaitForTurn(Main* main) {
+        for (int i = 0; i < 1200; ++i) {
+            if (Popup() || GameMain() != main || main->_finished) return false;  // the board has ended
+            if (main->userInputEnabled && !main->_onProcessing && !main->_finished && !main->popRunning()) return true;
+            Frames(1);
+        }
+        ADD_FAILURE() << "the board never took taps again";
+        return false;
+    }
+    // Moves the board cursor to (x, y) with the arrow keys.
+    void CursorTo(int x, int y) {
+        KeyboardNavigator* keys = Keys();
+        if (!keys->keyboardInUse() || !engine_.Find("Board Cursor")) Key(SDLK_UP);  // shows it
+        while (keys->cursorX() < x) Key(SDLK_RIGHT);
+        while (keys->cursorX() > x) Key(SDLK_LEFT);
+        while (keys->cursorY() < y) Key(SDLK_UP);
+        while (keys->cursorY() > y) Key(SDLK_DOWN);
+    }
+    // One board played out, biggest group first; returns the pops made.
+    int PlayBoard(Main* main) {
+        int pops = 0;
+        EXPECT_TRUE(Until([&] { return main->_onProcessing; })) << "no lay-in";
+        while (WaitForTurn(main)) {
+            int bx = -1, by = -1;
+            std::size_t best = 1;
+            for (int x = 0; x < Main::WIDTH; ++x)
+                for (int y = 0; y < Main::HEIGHT; ++y)
+                    if (main->BlockAt(x, y) && main->GetAdjacentBlocks(x, y).size() > best) {
+                        best = main->GetAdjacentBlocks(x, y).size();
+                        bx = x;
+                        by = y;
+                    }
+            if (bx < 0) break;
+            CursorTo(bx, by);
+            EXPECT_EQ(Keys()->cursorX(), bx);
+            EXPECT_EQ(Keys()->cursorY(), by);
+            Key(SDLK_RETURN);  // selects the group
+            Key(SDLK_SPACE);   // pops it
+            ++pops;
+            if (pops > 100) break;
+        }
+        return pops;
+    }
+    // Frames until pred holds; false after the cap.
+    template <class F>
+    bool Until(F pred, int cap = 1800) {
+        for (int i = 0; i < cap && !pred(); ++i) Frames(1);
+        return pred();
+    }
+
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+    std::unique_ptr<AudioService> audio_;
+    std::unique_ptr<Store> store_ = CreateMemoryStore();
+    std::unique_ptr<GamesService> games_ = CreateLocalGamesService(false);
+    Engine engine_;
+};
+
+TEST_F(KeyboardPlay, AWholeOneStageGameFromTheTitleAndBack) {
+    Start(11);
+    Key(SDLK_TAB);                 // the ring shows on Play
+    Key(SDLK_TAB, KMOD_LSHIFT);    // back to "1 Stage"
+    Key(SDLK_RETURN);
+    Key(SDLK_TAB);                 // on to Play
+    Key(SDLK_KP_ENTER);
+    ASSERT_TRUE(Until([&] { return engine_.activeScene() == scenes::kGameScene; }));
+    EXPECT_EQ(Main::gameMode, GameMode::OneStage);
+    Main* main = GameMain();
+    ASSERT_NE(main, nullptr);
+    int pops = PlayBoard(main);
+    EXPECT_GT(pops, 5);
+    ASSERT_TRUE(Until([&] { return Popup() == main->gameOverPop; }));
+    EXPECT_GT(main->score, 0);
+    // Escape goes back to the title, as the popup's Menu button does.
+    Frames(30);
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(Until([&] { return engine_.activeScene() == scenes::kTitleScene; }));
+}
+
+TEST_F(KeyboardPlay, AClassicStageClearedAndTheNextOneStarted) {
+    Start(3);
+    Key(SDLK_SPACE);   // shows the ring on Play
+    Key(SDLK_RETURN);  // Classic is chosen at every visit
+    ASSERT_TRUE(Until([&] { return engine_.activeScene() == scenes::kGameScene; }));
+    Main* main = GameMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Main::gameMode, GameMode::Classic);
+    EXPECT_GT(PlayBoard(main), 5);
+    EXPECT_EQ(main->currentStage, 1);
+    ASSERT_TRUE(Until([&] { return main->currentStage == 2 || Popup() == main->gameOverPop; }, 3000));
+    EXPECT_EQ(main->currentStage, 2) << "score " << main->score;
+    EXPECT_GE(main->score, 1000);
+}
+
+}  // namespace
+}  // namespace tf
