@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/game_setup.h"
 #include "frontend/keyboard_nav.h"
 #include "frontend/popup_manager.h"
@@ -21,7 +23,7 @@ namespace {
 class KeyboardPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform_ = test::MakePlatform(270, 480);
+        platform_ = test::MakePlatform(width_, height_);
         ASSERT_TRUE(platform_);
         AudioOptions o;
         o.output = AudioOptions::Output::Silent;
@@ -115,6 +117,7 @@ protected:
         return pred();
     }
 
+    int width_ = 270, height_ = 480;
     std::unique_ptr<sdl::SdlPlatform> platform_;
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<Store> store_ = CreateMemoryStore();
@@ -156,6 +159,78 @@ TEST_F(KeyboardPlay, AClassicStageClearedAndTheNextOneStarted) {
     ASSERT_TRUE(Until([&] { return main->currentStage == 2 || Popup() == main->gameOverPop; }, 3000));
     EXPECT_EQ(main->currentStage, 2) << "score " << main->score;
     EXPECT_GE(main->score, 1000);
+}
+
+// The looks as drawn: the focus ring round the focused button, and a held button
+// sunk below where it rests. With TILEFALL_PICTURES=DIR the frames are also saved
+// there (the pictures in docs/ are made so).
+class Looks : public KeyboardPlay {
+protected:
+    Looks() {
+        width_ = 540;
+        height_ = 960;
+    }
+    test::Picture Drawn(const char* picture) {
+        engine_.SetRenderer(platform_->renderer());  // only now: drawing every frame is slow
+        engine_.ForceRedraw();
+        Frames(1);
+        if (const char* dir = std::getenv("TILEFALL_PICTURES")) {
+            std::string error;
+            EXPECT_TRUE(platform_->renderer()->SavePng(std::string(dir) + "/" + picture, error)) << error;
+        }
+        return test::Snapshot(*platform_->renderer());
+    }
+    // Rows of the column x, from y0 down, until the first pixel that pred accepts.
+    template <class F>
+    static int FirstRow(const test::Picture& p, int x, int y0, F pred) {
+        for (int y = y0; y < p.height; ++y)
+            if (pred(p.at(x, y))) return y;
+        return -1;
+    }
+    void Pointer(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.button.windowID = SDL_GetWindowID(platform_->window());
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(Looks, TheFocusRingShowsRoundPlayOnceAKeyIsPressed) {
+    Start(1);
+    Frames(60);  // the title's fade has cleared
+    auto gold = [](test::Rgb c) { return c.r > 230 && c.g > 190 && c.b < 150; };
+    // Play is centred at world y -220 and 130 high; the ring lies just outside it.
+    const int x = 270, above = 560;
+    test::Picture before = Drawn("no-focus.png");
+    EXPECT_EQ(FirstRow(before, x, above, gold), -1);
+    Key(SDLK_TAB);
+    test::Picture after = Drawn("focus-ring.png");
+    int ring = FirstRow(after, x, above, gold);
+    EXPECT_GT(ring, above);
+    EXPECT_LT(ring, 610);  // above the button's own top edge
+}
+
+TEST_F(Looks, AHeldButtonSinksAndRisesWhenThePointerLeaves) {
+    Start(1);
+    Frames(60);
+    auto face = [](test::Rgb c) { return c.r > 150 && c.r > c.g + 80 && c.r > c.b + 30; };  // Play's pink, lit or not
+    const int x = 200, above = 560;
+    int rest = FirstRow(Drawn("rest.png"), x, above, face);
+    ASSERT_GT(rest, above);
+    Pointer(SDL_MOUSEMOTION, 270, 663);
+    Pointer(SDL_MOUSEBUTTONDOWN, 270, 663);
+    Frames(1);
+    int held = FirstRow(Drawn("pressed.png"), x, above, face);
+    EXPECT_GE(held - rest, 3);  // 5 world units at 0.83 pixels each
+    EXPECT_LE(held - rest, 6);
+    Pointer(SDL_MOUSEMOTION, 30, 30);
+    Frames(1);
+    EXPECT_EQ(FirstRow(Drawn("left.png"), x, above, face), rest);
 }
 
 }  // namespace
