@@ -51,9 +51,9 @@ echo "window ${gw}x${gh} at $gx,$gy, frame $fl $fr $ft $fb"
 [ "$((gw * 16))" -eq "$((gh * 9))" ] || fail "not 9:16: ${gw}x${gh}"
 
 # 2. Real keys: Escape pauses, Enter presses the focused Resume.
-wait_for "$work/t1" 'laid 100 blocks'
+# The clock's first tick comes a second after the lay-in, when pausing is allowed.
+wait_for "$work/t1" 'text "Mode Number" "59"'
 xdotool windowactivate --sync "$win"
-sleep 2.5
 key Escape
 wait_for "$work/t1" 'popup-show "Pause Popup"'
 sleep 0.5
