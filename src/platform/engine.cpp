@@ -496,7 +496,8 @@ void Engine::DispatchUiClicks() {
         pressed = input_.mouseDown;
         released = input_.mouseUp;
     }
-    bool pointerMoved = !touch && (input_.mouseMoved || pressed || released);
+    // What lies under a still pointer changes when the picture does (a popup opens).
+    bool pointerMoved = !touch && (input_.mouseMoved || pressed || released || (drewLastFrame_ && hoveredTarget_.slot));
     if (!pressed && !released && !pointerMoved) return;
     Camera* cam = Camera::main();
     if (!cam) return;
@@ -649,7 +650,8 @@ void Engine::Draw() {
         overlayChanged = !(a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.screen.w == b.screen.w &&
                            a.screen.h == b.screen.h && a.sprite == b.sprite && a.color == b.color && a.depth == b.depth);
     }
-    if ((changed_ || overlayChanged) && renderer_) renderer_->Render(BuildDrawList());
+    drewLastFrame_ = changed_ || overlayChanged;
+    if (drewLastFrame_ && renderer_) renderer_->Render(BuildDrawList());
     changed_ = false;
     lastOverlay_ = overlay_;
 }

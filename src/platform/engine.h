@@ -219,6 +219,7 @@ private:
     Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
     ObjectHandle hoveredTarget_;  // the one under the mouse pointer
+    bool drewLastFrame_ = false;
 };
 
 // Unity-style conveniences over Engine::Current().

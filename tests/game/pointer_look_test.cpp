@@ -61,6 +61,17 @@ TEST(PointerLook, HoverBrightensPressSinksAndLeavingRests) {
     EXPECT_FALSE(f.main->pausePop->activeSelf());
 }
 
+TEST(PointerLook, APopupOpeningUnderAStillPointerTakesTheHover) {
+    GameFixture f(GameMode::Move);
+    f.Frames(280);
+    GameObject* pause = f.engine.Find("Pause Button");
+    Pointer(f, ScreenOf(pause), false, false, false);
+    ASSERT_EQ(f.engine.LookOf(pause), Engine::PointerLook::Hovered);
+    f.main->OnPauseButton();  // the P key: the pointer has not moved
+    f.Frames(3);
+    EXPECT_EQ(f.engine.LookOf(pause), Engine::PointerLook::Rest);
+}
+
 TEST(PointerLook, InvisibleCatchersNeverLightUp) {
     GameFixture f(GameMode::Move);
     f.Frames(280);
