@@ -50,6 +50,11 @@ deb)
     [ -z "$p" ] && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fail "dependency $p is not installable here"
   done
+  # apt, as a user would install it here, finds every dependency (a simulation: nothing changes).
+  if command -v apt-get >/dev/null; then
+    apt-get install -s --no-install-recommends "$deb" >"$work/apt" 2>&1 || { cat "$work/apt"; fail "apt-get cannot install it"; }
+    grep -q '^Inst tilefall' "$work/apt" || { cat "$work/apt"; fail "apt-get would not install it"; }
+  fi
   # An empty root with an empty package database: the package installs, its files
   # are where they belong, and the program starts.
   root=$work/root
