@@ -183,10 +183,11 @@ void BuildGameScene(Engine& e) {
     // Ctrl+Q asks first, as on the title.
     GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
     MakeText(e, quit, "Quit Caption", "Quit Tilefall?", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    art::Icon leave = art::Icon::Close;
     MakeButton(e, quit, "Quit Button", {0, -10, 0}, {340, 104}, Rgba(250, 110, 90), [main] {
         main->saveCurrentState();
         main->gameObject()->engine()->quitRequested = true;
-    }, popButton, &home, "Quit", 38);
+    }, popButton, &leave, "Quit", 38);
     MakeButton(e, quit, "Cancel Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), close, popButton, &play, "Stay", 38);
 
     // ---- keyboard: a cursor over the board, the popups' buttons, the shortcut keys
