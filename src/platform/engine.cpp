@@ -548,6 +548,11 @@ GameObject* Engine::HitTest(Vec3 world) const {
         Vec3 p = go->position();
         float w = hit.x * s.x, h = hit.y * s.y;
         Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+        // A held button is drawn sunk: it can be hit wherever it is drawn.
+        if (go->handle_ == pressedTarget_) {
+            r.y -= kPressedSink * s.y;
+            r.h += kPressedSink * s.y;
+        }
         if (!r.Contains(world.x, world.y)) continue;
         HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
                             graphic ? graphic->sortingOrder : 0, p.z, go->serial_};

@@ -111,6 +111,7 @@ public:
     // How the pointer makes an object look: the button or toggle it belongs to is
     // under the mouse (brighter) or held down (sunk and a little darker).
     enum class PointerLook { Rest, Hovered, Pressed };
+    static constexpr float kPressedSink = 5;  // world units a held button is drawn lower
     PointerLook LookOf(const GameObject* go) const;
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();

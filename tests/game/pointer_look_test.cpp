@@ -61,6 +61,20 @@ TEST(PointerLook, HoverBrightensPressSinksAndLeavingRests) {
     EXPECT_FALSE(f.main->pausePop->activeSelf());
 }
 
+TEST(PointerLook, AHeldButtonIsHitWhereverItIsDrawnSunk) {
+    GameFixture f(GameMode::Move);
+    f.Frames(280);
+    GameObject* pause = f.engine.Find("Pause Button");
+    Vec3 bottom = pause->position() - Vec3{0, 38 + 2, 0};  // 2 units below its resting face
+    Vec3 at = Camera::main()->WorldToScreenPoint(bottom);
+    Pointer(f, ScreenOf(pause), true, false, true);
+    Pointer(f, {at.x, at.y}, false, false, true);
+    EXPECT_EQ(f.engine.LookOf(pause), Engine::PointerLook::Pressed);
+    Pointer(f, {at.x, at.y}, false, true, false);
+    f.Frames(2);
+    EXPECT_TRUE(f.main->pausePop->activeSelf());
+}
+
 TEST(PointerLook, APopupOpeningUnderAStillPointerTakesTheHover) {
     GameFixture f(GameMode::Move);
     f.Frames(280);

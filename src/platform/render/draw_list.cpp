@@ -7,9 +7,6 @@
 namespace tf {
 namespace {
 
-// Pressed buttons sink by this many world units (a 100-unit button by 5 %).
-constexpr float kSink = 5;
-
 Color Looked(Color c, Engine::PointerLook look) {
     if (look == Engine::PointerLook::Hovered) return {c.r + (1 - c.r) * 0.16f, c.g + (1 - c.g) * 0.16f, c.b + (1 - c.b) * 0.16f, c.a};
     if (look == Engine::PointerLook::Pressed) return {c.r * 0.84f, c.g * 0.84f, c.b * 0.84f, c.a};
@@ -41,7 +38,7 @@ DrawList Engine::BuildDrawList() {
         Vec3 pos = go->position();
         Vec3 scale = go->lossyScale();
         const PointerLook look = LookOf(go);
-        if (look == PointerLook::Pressed) pos.y -= kSink * scale.y;
+        if (look == PointerLook::Pressed) pos.y -= kPressedSink * scale.y;
         for (auto& c : go->components_) {
             if (auto* g = dynamic_cast<Graphic*>(c.get())) {
                 if (!g->sprite() || g->color().a <= 0) continue;
