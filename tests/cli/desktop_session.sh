@@ -41,6 +41,15 @@ wait_for() {  # wait_for FILE PATTERN
   fail "never saw '$2' in $1"
 }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.25; }
+# expect_size W H WHAT: the window reaches that client size within a few seconds.
+expect_size() {
+  for _ in $(seq 50); do
+    geometry
+    [ "$gw" -eq "$1" ] && [ "$gh" -eq "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: ${gw}x${gh}, not $1x$2"
+}
 
 # 1. First run: the whole window, frame and title bar included, is on the screen.
 start t1 --mode Timed
@@ -82,23 +91,17 @@ sleep 0.5
 stop
 grep -q '^width=405$' "$work/d/window.cfg" || fail "the new size was not saved: $(cat "$work/d/window.cfg")"
 start t2
-geometry
-[ "$gw" -eq 405 ] && [ "$gh" -eq 720 ] || fail "reopened at ${gw}x${gh}, not 405x720"
+expect_size 405 720 "reopened"
 
 # 5. Fullscreen (F11) fills the screen and is remembered; F11 again restores the size.
 xdotool windowactivate --sync "$win"
 key F11
-sleep 0.5
-geometry
-[ "$gw" -eq 1366 ] && [ "$gh" -eq 768 ] || fail "F11 gave ${gw}x${gh}"
+expect_size 1366 768 "F11"
 stop
 start t3
-geometry
-[ "$gw" -eq 1366 ] && [ "$gh" -eq 768 ] || fail "fullscreen was not restored: ${gw}x${gh}"
+expect_size 1366 768 "fullscreen restored"
 xdotool windowactivate --sync "$win"
 key alt+Return
-sleep 0.5
-geometry
-[ "$gw" -eq 405 ] && [ "$gh" -eq 720 ] || fail "leaving fullscreen gave ${gw}x${gh}, not 405x720"
+expect_size 405 720 "leaving fullscreen"
 stop
 echo "desktop session ok"
