@@ -58,6 +58,7 @@ echo "window ${gw}x${gh} at $gx,$gy, frame $fl $fr $ft $fb"
 [ "$((gx - fl))" -ge 0 ] && [ "$((gy - ft))" -ge 0 ] || fail "the frame starts off screen"
 [ "$((gx + gw + fr))" -le 1366 ] && [ "$((gy + gh + fb))" -le 768 ] || fail "the frame ends off screen"
 [ "$((gw * 16))" -eq "$((gh * 9))" ] || fail "not 9:16: ${gw}x${gh}"
+xprop -id "$win" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no icon"
 
 # 2. Real keys: Escape pauses, Enter presses the focused Resume.
 # The clock's first tick comes a second after the lay-in, when pausing is allowed.
