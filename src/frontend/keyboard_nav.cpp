@@ -159,6 +159,7 @@ void KeyboardNavigator::MoveFocus(int dx, int dy, GameObject* scope) {
 void KeyboardNavigator::Press() {
     GameObject* target = focus_.get();
     if (!target || !target->activeInHierarchy()) return;
+    gameObject()->engine()->ShowPressed(target);
     if (auto* b = target->GetComponent<Button>())
         b->Click();
     else if (auto* t = target->GetComponent<Toggle>())

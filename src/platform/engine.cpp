@@ -484,6 +484,10 @@ bool Above(const HitTarget& a, const HitTarget& b) {
 }  // namespace
 
 void Engine::DispatchUiClicks() {
+    if (flashTarget_.slot && clock_.unscaledTime >= flashUntil_) {
+        flashTarget_ = {};
+        changed_ = true;  // the flashed button rises again
+    }
     Vec2 point;
     bool pressed = false, released = false, touch = !input_.touches.empty();
     if (touch) {
@@ -523,6 +527,12 @@ void Engine::DispatchUiClicks() {
                 toggle->Click();
         }
     }
+}
+
+void Engine::ShowPressed(GameObject* go, float seconds) {
+    flashTarget_ = go ? go->handle_ : ObjectHandle{};
+    flashUntil_ = clock_.unscaledTime + seconds;
+    changed_ = true;
 }
 
 // The button, toggle or blocking panel drawn uppermost at a world point.
@@ -565,6 +575,10 @@ Engine::PointerLook Engine::LookOf(const GameObject* go) const {
     // A pressed button sinks while the pointer stays on it; one under the pointer brightens.
     GameObject* pressed = handles::Resolve(pressedTarget_);
     GameObject* hovered = handles::Resolve(hoveredTarget_);
+    GameObject* flash = clock_.unscaledTime < flashUntil_ ? handles::Resolve(flashTarget_) : nullptr;
+    if (flash)
+        for (const GameObject* g = go; g; g = g->parent_)
+            if (g == flash) return PointerLook::Pressed;
     if (!pressed && !hovered) return PointerLook::Rest;
     for (const GameObject* g = go; g; g = g->parent_) {
         if (g != pressed && g != hovered) continue;

@@ -113,6 +113,8 @@ public:
     enum class PointerLook { Rest, Hovered, Pressed };
     static constexpr float kPressedSink = 5;  // world units a held button is drawn lower
     PointerLook LookOf(const GameObject* go) const;
+    // A button pressed from the keyboard looks held for a moment (unscaled time).
+    void ShowPressed(GameObject* go, float seconds = 0.12f);
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
     int overlayDepth = 0;
@@ -221,6 +223,8 @@ private:
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
     ObjectHandle hoveredTarget_;  // the one under the mouse pointer
     bool drewLastFrame_ = false;
+    ObjectHandle flashTarget_;  // pressed from the keyboard, until flashUntil_
+    double flashUntil_ = 0;
 };
 
 // Unity-style conveniences over Engine::Current().

@@ -86,6 +86,28 @@ TEST(PointerLook, APopupOpeningUnderAStillPointerTakesTheHover) {
     EXPECT_EQ(f.engine.LookOf(pause), Engine::PointerLook::Rest);
 }
 
+TEST(PointerLook, AButtonPressedFromTheKeyboardSinksForAMoment) {
+    GameFixture f(GameMode::Move);
+    f.Frames(280);
+    f.engine.SetInput([] {
+        FrameInput in;
+        in.keysDown = {KeyCode::P};
+        return in;
+    }());
+    f.Frames(20);
+    GameObject* resume = f.engine.Find("Resume Button");
+    ASSERT_NE(resume, nullptr);
+    f.engine.SetInput([] {
+        FrameInput in;
+        in.keysDown = {KeyCode::Return};
+        return in;
+    }());
+    f.Frames(1);
+    EXPECT_EQ(f.engine.LookOf(resume), Engine::PointerLook::Pressed);
+    f.Frames(10);  // a sixth of a second later it has risen
+    EXPECT_EQ(f.engine.LookOf(resume), Engine::PointerLook::Rest);
+}
+
 TEST(PointerLook, InvisibleCatchersNeverLightUp) {
     GameFixture f(GameMode::Move);
     f.Frames(280);
