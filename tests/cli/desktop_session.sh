@@ -86,13 +86,17 @@ sleep 2
 awk '/"OnApplicationPause : False"/{p=1} p && /text "Mode Number"/{ok=1} END{exit !ok}' "$work/t1" \
   || fail "the Timed clock did not go on after the focus came back"
 
-# 4. A new size is remembered.
+# 4. A new size and place are remembered.
 xdotool windowsize --sync "$win" 405 720
+xdotool windowmove --sync "$win" 150 10  # frame and all still on screen
 sleep 0.5
+geometry
+left=$gx top=$gy
 stop
 grep -q '^width=405$' "$work/d/window.cfg" || fail "the new size was not saved: $(cat "$work/d/window.cfg")"
 start t2
 expect_size 405 720 "reopened"
+[ "$gx" -eq "$left" ] && [ "$gy" -eq "$top" ] || fail "reopened at $gx,$gy, not where it was left ($left,$top): $(tr '\n' ' ' < "$work/d/window.cfg")"
 
 # 5. Fullscreen (F11) fills the screen and is remembered; F11 again restores the size.
 xdotool windowactivate --sync "$win"

@@ -108,6 +108,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     }
     IntRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   std::max(1, options.width), std::max(1, options.height)};
+    IntRect wanted;  // where the window should end up, fitted again once its frame is known
     if (options.fitScreen) {
         // Before the window exists its frame is unknown: allow for a usual title bar
         // and correct once the window manager has said.
@@ -123,6 +124,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
                                   areas, guess);
             }
         }
+        wanted = place;
+        if (remembered.hasSize && remembered.hasPosition)
+            wanted = {remembered.x, remembered.y, remembered.width, remembered.height};
     }
     p->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!p->window_) {
@@ -141,7 +145,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     }
     if (options.fitScreen) {
         SDL_SetWindowMinimumSize(p->window_, kMinWindowWidth, kMinWindowHeight);
-        if (options.visible) p->PlaceWindow(place);
+        if (options.visible) p->PlaceWindow(wanted);
         p->RememberWindowed();
         if (remembered.fullscreen) p->SetFullscreen(true);
     }
