@@ -43,8 +43,17 @@ bool Desktop(const Engine& e) {
 
 }  // namespace
 
-GameObject* KeyboardNavigator::Scope() const {
+GameObject* KeyboardNavigator::Scope() {
     Engine& e = *gameObject()->engine();
+    // A screen over everything (a consent form, a full-screen advert) takes every tap
+    // in the middle of the screen: its buttons are the only ones to reach.
+    if (GameObject* hit = e.PressTarget({e.screenWidth() / 2.0f, e.screenHeight() / 2.0f})) {
+        auto* g = hit->GetComponent<Graphic>();
+        if (g && g->sortingLayer == "Top") {
+            while (hit->parent()) hit = hit->parent();
+            return hit;
+        }
+    }
     // The settings popup is drawn over everything else, so it has the keys first.
     if (auto* ui = e.FindObjectOfType<UIManager>(); ui && ui->currentPop) return ui->currentPop.get();
     if (PopupManager* p = PopupManager::instance.get(); p && p->isPopuped()) return p->currentPopup.get();
@@ -71,9 +80,11 @@ void KeyboardNavigator::SetFocus(GameObject* target) {
 // cursor where they belong.
 void KeyboardNavigator::Refresh(GameObject* scope) {
     bool board = !scope && onBoardTap;
-    if (!scopeKnown_ || scope_.get() != scope) {
-        if (scopeKnown_ && !scope_) baseFocus_ = focus_;
-        scope_ = Ref<GameObject>(scope);
+    // Compared by handle: a screen that has been destroyed is still not the scene.
+    ObjectHandle now = scope ? Ref<GameObject>(scope).handle() : ObjectHandle{};
+    if (!scopeKnown_ || !(scopeHandle_ == now)) {
+        if (scopeKnown_ && scopeHandle_.slot == 0) baseFocus_ = focus_;
+        scopeHandle_ = now;
         scopeKnown_ = true;
         GameObject* next = nullptr;
         if (!board) {
@@ -85,7 +96,7 @@ void KeyboardNavigator::Refresh(GameObject* scope) {
                 next = targets.front();
         }
         SetFocus(next);
-    } else if (GameObject* f = focus_.get(); f && !f->activeInHierarchy()) {
+    } else if (!board && (!focus_ || !focus_->activeInHierarchy())) {
         std::vector<GameObject*> targets = Targets(scope);
         SetFocus(targets.empty() ? nullptr : targets.front());
     }

@@ -1,9 +1,9 @@
 // KeyboardNavigator: playing the game from the keyboard, with no change to its rules.
 // One per scene. It never acts on its own: every key ends in what a tap would do.
 //   - Tab / Shift+Tab and the arrow keys (or W A S D) move a focus ring between the
-//     buttons and toggles of the open popup (a settings popup first, then the popup
-//     presenter's), or of the scene when none is open; Enter or Space presses the
-//     focused one.
+//     buttons and toggles of what is on top: a screen over everything (a consent
+//     form, an advert), else the open popup (a settings popup first, then the popup
+//     presenter's), else the scene itself; Enter or Space presses the focused one.
 //   - Where the scene has a board and no popup is open, the arrows move a cursor
 //     over the board and Enter or Space taps the cell under it.
 //   - M clicks the sound switch, P calls onPauseKey, Ctrl+Q calls onQuitKey.
@@ -47,7 +47,7 @@ public:
     int cursorY() const { return cursorY_; }
 
 private:
-    GameObject* Scope() const;  // the open popup, or nullptr for the scene itself
+    GameObject* Scope();  // the screen or popup on top, or nullptr for the scene itself
     std::vector<GameObject*> Targets(GameObject* scope) const;
     void Refresh(GameObject* scope);
     void SetFocus(GameObject* target);
@@ -60,7 +60,8 @@ private:
 
     bool active_ = false;
     bool cursorShown_ = false;
-    Ref<GameObject> focus_, baseFocus_, scope_;
+    Ref<GameObject> focus_, baseFocus_;
+    ObjectHandle scopeHandle_;
     bool scopeKnown_ = false;
     Ref<GameObject> ringTarget_;
     Vec3 ringScale_{};

@@ -22,20 +22,20 @@ TEST(Keyboard, FocusMovesOverTheTitleButtonsInReadingOrderAndByDirection) {
         {{"tab"}, "Play Button"},  // the first key only shows the ring, on Play
         {{"tab", "tab"}, "Sound Toggle"},
         {{"tab", "shift+tab"}, "1 Stage Button"},
-        {{"tab", "tab", "tab", "tab", "tab", "tab"}, "Classic Button"},  // wraps round
+        {{"tab", "tab", "tab", "tab", "tab", "tab"}, "Info Button"},  // wraps round to the top
         {{"tab", "up", "up", "right"}, "Timed Button"},
         {{"tab", "down", "right", "d"}, "Settings Button"},
         {{"tab", "down", "down"}, "Leaderboard Button"},  // nothing further down
     };
     for (const Case& c : cases) {
-        Trace t = RunTrace("frames 2\n" + Keys(c.keys));
+        RunResult t = RunTrace("frames 2\n" + Keys(c.keys));
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.Last("focus").detail, std::string("\"") + c.focus + "\"") << *c.keys.begin() << " ... " << c.keys.size();
     }
 }
 
 TEST(Keyboard, EnterPressesTheFocusedButtons) {
-    Trace t = RunTrace("frames 2\n" + Keys({"tab", "up", "up", "right", "enter", "down", "down", "enter"}) +
+    RunResult t = RunTrace("frames 2\n" + Keys({"tab", "up", "up", "right", "enter", "down", "down", "enter"}) +
                        "wait 1.5\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("click", "\"Timed Button\""), 1u);
@@ -46,9 +46,9 @@ TEST(Keyboard, EnterPressesTheFocusedButtons) {
 
 TEST(Keyboard, TheBoardCursorTapsExactlyAsATouchDoes) {
     const std::string start = "mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\n";
-    Trace touched = RunTrace(start + "tap 4 9\ntap 4 9\nwait 2\ndump board\n");
+    RunResult touched = RunTrace(start + "tap 4 9\ntap 4 9\nwait 2\ndump board\n");
     // From its start at (4, 5): the first key shows it, four more go up to the top row.
-    Trace keyed = RunTrace(start + Keys({"up", "up", "w", "up", "up", "enter", "space"}) + "wait 2\ndump board\n");
+    RunResult keyed = RunTrace(start + Keys({"up", "up", "w", "up", "up", "enter", "space"}) + "wait 2\ndump board\n");
     ASSERT_EQ(keyed.exitCode, 0) << keyed.errors;
     EXPECT_EQ(keyed.Last("cursor").detail, "4 9");
     EXPECT_EQ(keyed.Count("sound", "\"Bubble click\""), 1u);
@@ -60,10 +60,10 @@ TEST(Keyboard, TheBoardCursorTapsExactlyAsATouchDoes) {
 TEST(Keyboard, TheCursorStopsAtTheBoardEdgeAndHidesWhenTheMouseIsUsed) {
     std::string lefts;
     for (int i = 0; i < 8; ++i) lefts += "key left\n";
-    Trace edge = RunTrace("mode OneStage\nscene 1\nwait 1.5\n" + lefts);
+    RunResult edge = RunTrace("mode OneStage\nscene 1\nwait 1.5\n" + lefts);
     EXPECT_EQ(edge.Last("cursor").detail, "0 5");
     EXPECT_EQ(edge.Count("cursor"), 5u);  // shown, then four steps: the rest stay at the edge
-    Trace t = RunTrace("mode OneStage\nscene 1\nwait 1.5\n" + lefts + "touch 5 5\nkey down\nkey down\n");
+    RunResult t = RunTrace("mode OneStage\nscene 1\nwait 1.5\n" + lefts + "touch 5 5\nkey down\nkey down\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.First("cursor").detail, "4 5");  // shown where it was
     EXPECT_EQ(t.Count("cursor", "-"), 0u);
@@ -76,7 +76,7 @@ TEST(Keyboard, TheCursorStopsAtTheBoardEdgeAndHidesWhenTheMouseIsUsed) {
 }
 
 TEST(Keyboard, PausePopupButtonsAreReachedFromTheKeyboard) {
-    Trace t = RunTrace("mode Move\nscene 1\nwait 4.5\n" + Keys({"p"}) + "wait 0.5\n" + Keys({"down", "enter"}) +
+    RunResult t = RunTrace("mode Move\nscene 1\nwait 4.5\n" + Keys({"p"}) + "wait 0.5\n" + Keys({"down", "enter"}) +
                        "wait 1\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("popup-show", "\"Pause Popup\""), 1u);
@@ -105,14 +105,14 @@ TEST(Keyboard, ShortcutKeys) {
          "popup-show", "\"Quit Popup\"", 0},
     };
     for (const Case& c : cases) {
-        Trace t = RunTrace(c.scenario);
+        RunResult t = RunTrace(c.scenario);
         ASSERT_EQ(t.exitCode, 0) << c.name << ": " << t.errors;
         EXPECT_EQ(t.Count(c.kind, c.detail), c.count) << c.name;
     }
 }
 
 TEST(Keyboard, QuitPopupConfirmsFromTheKeyboard) {
-    Trace t = RunTrace("frames 2\n" + Keys({"ctrl+q"}) + "wait 0.5\n" + Keys({"enter"}));
+    RunResult t = RunTrace("frames 2\n" + Keys({"ctrl+q"}) + "wait 0.5\n" + Keys({"enter"}));
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Last("focus").detail, "\"Quit Button\"");
     EXPECT_EQ(t.Count("click", "\"Quit Button\""), 1u);
@@ -130,7 +130,7 @@ TEST(Keyboard, BackKeyAndATapBesideItCloseTheSettingsPopupAndNothingElse) {
         {"a tap beside it", "touch 20 20\n"},
     };
     for (const Case& c : cases) {
-        Trace t = RunTrace(std::string("frames 2\nclick Settings Button\nwait 0.5\ndump object Settings Popup\n") + c.close +
+        RunResult t = RunTrace(std::string("frames 2\nclick Settings Button\nwait 0.5\ndump object Settings Popup\n") + c.close +
                            "wait 0.5\ndump object Settings Popup\ndump object Settings Dimming\n");
         ASSERT_EQ(t.exitCode, 0) << c.name << ": " << t.errors;
         auto dumps = t.All("object", "Settings Popup");
@@ -141,12 +141,12 @@ TEST(Keyboard, BackKeyAndATapBesideItCloseTheSettingsPopupAndNothingElse) {
         EXPECT_EQ(t.Count("popup-show"), 0u) << c.name;
     }
     // With the settings closed, the back key asks to quit as before.
-    Trace after = RunTrace("frames 2\nclick Settings Button\nwait 0.5\nkey escape\nwait 0.5\nkey escape\n");
+    RunResult after = RunTrace("frames 2\nclick Settings Button\nwait 0.5\nkey escape\nwait 0.5\nkey escape\n");
     EXPECT_EQ(after.Count("popup-show", "\"Quit Popup\""), 1u);
 }
 
 TEST(Keyboard, SettingsPopupTogglesAreReachedFromTheKeyboard) {
-    Trace t = RunTrace("frames 2\nclick Settings Button\nwait 0.5\n" + Keys({"tab", "enter", "tab", "tab", "enter"}) +
+    RunResult t = RunTrace("frames 2\nclick Settings Button\nwait 0.5\n" + Keys({"tab", "enter", "shift+tab", "enter"}) +
                        "wait 0.5\ndump object Settings Popup\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.First("focus").detail, "\"BGM checkbox\"");

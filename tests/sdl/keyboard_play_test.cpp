@@ -11,9 +11,6 @@
 #include "frontend/keyboard_nav.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "platform/audio/audio_service.h"
-#include "platform/sdk/games_service.h"
-#include "platform/store/store.h"
 #include "scenes/game_scene.h"
 #include "sdl_test_util.h"
 
@@ -25,19 +22,31 @@ protected:
     void SetUp() override {
         platform_ = test::MakePlatform(width_, height_);
         ASSERT_TRUE(platform_);
-        AudioOptions o;
-        o.output = AudioOptions::Output::Silent;
-        audio_ = CreateAudioService(o);
-        engine_.services = {audio_.get(), store_.get(), games_.get()};
-        scenes::RegisterScenes(engine_);
+        // Silent, in memory, no adverts: the game as a window run sets it up.
+        services_ = CreateGameServices("", true, true, false);
+        InstallGame(engine_, services_);
         platform_->PumpEvents(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
     }
+    // The title, with the first run's consent form answered from the keyboard too.
     void Start(std::uint64_t seed) {
         engine_.random().Seed(seed);
         engine_.LoadSceneNow(scenes::kTitleScene);
+        ASSERT_TRUE(Until([&] { return engine_.Find("Consent Form") != nullptr; }, 240)) << "no consent form";
+        Key(SDLK_TAB);  // the ring shows, on the form's first button
+        EXPECT_EQ(Keys()->focused(), engine_.Find("Consent Button"));
+        Key(SDLK_RETURN);
+        ASSERT_TRUE(Until([&] { return engine_.Find("Consent Form") == nullptr; }, 120));
+        // A touch of the mouse hides the ring again, so each test starts as the title does.
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = 1;
+        m.motion.y = 1;
+        m.motion.windowID = SDL_GetWindowID(platform_->window());
+        SDL_PushEvent(&m);
         Frames(5);
+        ASSERT_FALSE(Keys()->keyboardInUse());
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -119,9 +128,7 @@ protected:
 
     int width_ = 270, height_ = 480;
     std::unique_ptr<sdl::SdlPlatform> platform_;
-    std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<Store> store_ = CreateMemoryStore();
-    std::unique_ptr<GamesService> games_ = CreateLocalGamesService(false);
+    GameServices services_;
     Engine engine_;
 };
 

@@ -70,6 +70,8 @@ public:
     IntRect viewport() const;
     // Blocks until an event arrives or timeoutMs passes (no busy waiting).
     void WaitForEvent(int timeoutMs);
+    // Follows the engine's vertical-sync choice (applied when it changes).
+    void ApplyDisplaySettings(const Engine& engine);
 
 private:
     SdlPlatform();
@@ -89,9 +91,10 @@ private:
     bool portrait_ = false;
     std::filesystem::path settingsFile_;
     WindowSettings windowed_;  // the last windowed geometry, kept while fullscreen
+    int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 
-// The window loop: 60 frames a second paced by sleeping; each frame pumps events and
+// The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. In the
 // background the game does not tick: one frame delivers the pause, then the loop
 // sleeps until an event. Sets the platform's renderer on the engine if it has none.
