@@ -4,7 +4,7 @@
 # dependencies computed by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
-set(TILEFALL_APP_ID io.github.tilefall.Tilefall)
+set(TILEFALL_APP_ID org.tilefall.game)
 # Where the published screenshots (docs/*.png) can be fetched; set it when publishing.
 set(TILEFALL_SCREENSHOT_URL "https://example.org/tilefall/screenshots" CACHE STRING
     "Address of the folder that holds the screenshots named in the AppStream metainfo")

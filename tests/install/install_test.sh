@@ -7,7 +7,7 @@ what=$1 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-id=io.github.tilefall.Tilefall
+id=org.tilefall.game
 
 # check_tree PREFIX: every installed part is there and passes its validator.
 check_tree() {
