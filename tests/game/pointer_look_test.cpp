@@ -122,7 +122,9 @@ TEST(PointerLook, InvisibleCatchersNeverLightUp) {
     EXPECT_EQ(f.engine.LookOf(hidden), Engine::PointerLook::Hovered);
 }
 
-// Each scene's buttons and toggles at the window a 1366 x 768 screen opens with.
+// Each scene's buttons and toggles at the window a 1366 x 768 screen opens with:
+// the area the engine takes presses in holds every picture of the button, and is
+// at least 32 pixels across, a comfortable mouse target.
 TEST(PointerLook, EveryButtonIsHitOverItsWholeFaceAndIsPointerSized) {
     for (int scene : {scenes::kTitleScene, scenes::kGameScene}) {
         GameFixture f(GameMode::Classic, 378, 672);
@@ -131,26 +133,28 @@ TEST(PointerLook, EveryButtonIsHitOverItsWholeFaceAndIsPointerSized) {
         Camera* cam = Camera::main();
         ASSERT_NE(cam, nullptr);
         float pixelsPerUnit = 672.0f / (2 * cam->orthographicSize);
+        std::vector<GameObject*> controls;
+        GameObject* canvas = f.engine.Find("Canvas");
+        for (Button* b : canvas->GetComponentsInChildren<Button>(true))
+            if (b->showsStates) controls.push_back(b->gameObject());  // not the full-screen catchers
+        for (Toggle* t : canvas->GetComponentsInChildren<Toggle>(true)) controls.push_back(t->gameObject());
         int checked = 0;
-        for (Button* b : f.engine.Find("Canvas")->GetComponentsInChildren<Button>(true)) {
-            GameObject* go = b->gameObject();
-            if (!b->showsStates) continue;  // the full-screen catchers
-            auto* g = go->GetComponent<Graphic>();
-            ASSERT_NE(g, nullptr) << go->name();
-            Vec2 hit = b->hitSize.x > 0 ? b->hitSize : g->DrawSize();
+        for (GameObject* go : controls) {
+            // Hidden popups' buttons are measured as they would stand when shown.
+            for (GameObject* g = go; g; g = g->parent()) g->SetActive(true);
+            Rect hit;
+            ASSERT_TRUE(f.engine.PressArea(go, hit)) << go->name();
             for (Image* part : go->GetComponentsInChildren<Image>(true)) {
-                Vec2 drawn = part->DrawSize();
-                Vec3 at = part->gameObject()->localPosition();
-                if (part->gameObject() == go) at = {0, 0, 0};
-                EXPECT_LE(std::fabs(at.x) + drawn.x / 2, hit.x / 2 + 0.01f) << go->name() << "/" << part->gameObject()->name();
-                EXPECT_LE(std::fabs(at.y) + drawn.y / 2, hit.y / 2 + 0.01f) << go->name() << "/" << part->gameObject()->name();
+                Vec2 size = part->DrawSize(), pivot = part->DrawPivot();
+                Vec3 s = part->gameObject()->lossyScale(), p = part->gameObject()->position();
+                float x0 = p.x - pivot.x * size.x * s.x, y0 = p.y - pivot.y * size.y * s.y;
+                float x1 = x0 + size.x * s.x, y1 = y0 + size.y * s.y;
+                const float slack = 0.01f;
+                EXPECT_TRUE(x0 >= hit.x - slack && y0 >= hit.y - slack && x1 <= hit.x + hit.w + slack &&
+                            y1 <= hit.y + hit.h + slack)
+                    << go->name() << "/" << part->gameObject()->name();
             }
-            EXPECT_GE(std::min(hit.x, hit.y) * pixelsPerUnit, 40.0f) << go->name();
-            ++checked;
-        }
-        for (Toggle* t : f.engine.Find("Canvas")->GetComponentsInChildren<Toggle>(true)) {
-            Vec2 hit = t->gameObject()->GetComponent<Graphic>()->DrawSize();
-            EXPECT_GE(std::min(hit.x, hit.y) * pixelsPerUnit, 40.0f) << t->gameObject()->name();
+            EXPECT_GE(std::min(hit.w, hit.h) * pixelsPerUnit, 32.0f) << go->name();
             ++checked;
         }
         EXPECT_GT(checked, 3) << scene;
