@@ -267,12 +267,7 @@ TEST_F(InputTest, LosingTheFocusPausesTheAppAndGettingItBackResumesIt) {
 }
 
 TEST_F(InputTest, MouseMotionAndLeavingTheWindowAreReported) {
-    SDL_Event m{};
-    m.type = SDL_MOUSEMOTION;
-    m.motion.x = 30;
-    m.motion.y = 40;
-    m.motion.windowID = SDL_GetWindowID(platform_->window());
-    SDL_PushEvent(&m);
+    test::PushMouseMotion(platform_->window(), 30, 40);
     Step();
     EXPECT_TRUE(engine_.input().mouseMoved);
     EXPECT_EQ(engine_.input().mousePosition, (Vec2{30, kH - 1 - 40}));

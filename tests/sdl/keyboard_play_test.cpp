@@ -39,12 +39,7 @@ protected:
         Key(SDLK_RETURN);
         ASSERT_TRUE(Until([&] { return engine_.Find("Consent Form") == nullptr; }, 120));
         // A touch of the mouse hides the ring again, so each test starts as the title does.
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.x = 1;
-        m.motion.y = 1;
-        m.motion.windowID = SDL_GetWindowID(platform_->window());
-        SDL_PushEvent(&m);
+        test::PushMouseMotion(platform_->window(), 1, 1);
         Frames(5);
         ASSERT_FALSE(Keys()->keyboardInUse());
     }
