@@ -17,6 +17,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ public:
     float tickStartTime = 10;
     std::int32_t tickStartRemainMove = 5;
     float _block_z_value = 80;
+    // The view's answer to a second tap on a lone selected block (a shake); game
+    // rules do not depend on it.
+    std::function<void(int, int)> onCannotPop;
 
     Main();
 
@@ -218,13 +222,14 @@ public:
 
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
+    // The store key of the current mode's best score (empty for an unknown mode).
+    std::string BestScoreKey() const;
 
 private:
     void StartMode();
     void StopGameLeftovers();
     Routine EndWithBanner(Sprite text, float delayFirst);
     static AudioService& Audio();
-    std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);
 
     int popsRunning_ = 0;

@@ -80,6 +80,18 @@ Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, V
     return toggle;
 }
 
+Toggle* MakeCheckbox(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Look look) {
+    GameObject* go = MakeObject(e, parent, name, local);
+    auto* toggle = go->AddComponent<Toggle>();
+    toggle->hitSize = {size, size};
+    Image* on = MakeImage(e, go, "On", art::CheckboxFace(true, size), {0, 0, 0}, look);
+    Image* off = MakeImage(e, go, "Off", art::CheckboxFace(false, size), {0, 0, 0}, look);
+    toggle->onGraphic = on->gameObject();
+    toggle->offGraphic = off->gameObject();
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
 void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden) {
     GameObject* popupsGo = MakeObject(e, nullptr, "PopupManager", {0, 0, 0});
     auto* popups = popupsGo->AddComponent<PopupManager>();

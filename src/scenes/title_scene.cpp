@@ -6,7 +6,9 @@
 #include "frontend/setting_pop.h"
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
+#include "frontend/play_options.h"
 #include "scenes/game_scene.h"
+#include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -97,22 +99,23 @@ void BuildTitleScene(Engine& e) {
     settings->SetPosition({0, 0, -20});
     {
         auto* panel = settings->AddComponent<Image>();
-        panel->SetSprite(art::RoundedRect(480, 460, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4));
+        panel->SetSprite(art::RoundedRect(480, 640, 48, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4));
         panel->sortingLayer = "Popup";
         panel->sortingOrder = 5;
         panel->raycastTarget = true;
         settings->AddComponent<SettingPop>();
         Look inner{"Popup", 7};
-        MakeText(e, settings, "Title", "SETTINGS", {0, 170, 0}, 44, Color::White(), inner);
-        MakeText(e, settings, "Music Label", "Music", {-40, 70, 0}, 36, Color::White(), inner, TextAlign::Left);
-        MakeText(e, settings, "Sound Label", "Sound effects", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
-        Toggle* bgm = MakeIconToggle(e, settings, "BGM checkbox", {-110, 70, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
-                                     art::Icon::Close, {"Popup", 8});
-        Toggle* sfx = MakeIconToggle(e, settings, "SFX checkbox", {-110, -30, 0}, 72, Rgba(80, 200, 120), art::Icon::Check,
-                                     art::Icon::Close, {"Popup", 8});
-        (void)bgm;
-        (void)sfx;
-        MakeButton(e, settings, "Close Button", {0, -150, 0}, {240, 90}, Rgba(250, 110, 90), [] {}, {"Popup", 8}, nullptr,
+        MakeText(e, settings, "Title", "SETTINGS", {0, 250, 0}, 44, Color::White(), inner);
+        MakeText(e, settings, "Music Label", "Music", {-40, 150, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeText(e, settings, "Sound Label", "Sound effects", {-40, 55, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeCheckbox(e, settings, "BGM checkbox", {-110, 150, 0}, 72, {"Popup", 8});
+        MakeCheckbox(e, settings, "SFX checkbox", {-110, 55, 0}, 72, {"Popup", 8});
+        settings->AddComponent<PlayOptionsPop>();
+        MakeText(e, settings, "Shapes Label", "Shapes on blocks", {-40, -40, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeText(e, settings, "Motion Label", "Reduced motion", {-40, -135, 0}, 36, Color::White(), inner, TextAlign::Left);
+        MakeCheckbox(e, settings, "Shapes checkbox", {-110, -40, 0}, 72, {"Popup", 8});
+        MakeCheckbox(e, settings, "Motion checkbox", {-110, -135, 0}, 72, {"Popup", 8});
+        MakeButton(e, settings, "Close Button", {0, -250, 0}, {240, 90}, Rgba(250, 110, 90), [] {}, {"Popup", 8}, nullptr,
                    "Close", 36);
     }
     title->settingsPopTemplate = settings;
@@ -145,6 +148,8 @@ void BuildTitleScene(Engine& e) {
     MakeButton(e, quit, "Cancel Button", {110, -60, 0}, {190, 96}, Rgba(80, 200, 120), [title] { title->OnQuitCancelButton(); },
                popButton, nullptr, "Stay", 38);
     title->gameQuitPop = quit;
+
+    BuildGuide(e, canvas, {186, 512, 0});
 }
 
 }  // namespace tf::scenes

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +66,20 @@ struct Trace {
         for (std::size_t i = rows.size() >= 10 ? rows.size() - 10 : 0; i < rows.size(); ++i)
             out.push_back(rows[i].detail.substr(rows[i].detail.find(' ') + 1));
         return out;
+    }
+};
+
+// A fresh folder for a file store, removed with everything in it afterwards.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name) {
+        path = std::filesystem::temp_directory_path() / ("tilefall-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
 };
 

@@ -42,19 +42,6 @@ std::string ThreeStagesWon() {
            "scene 1\nwait 6\n" + Pop(0, 9) + "wait 22\n" + Pop(0, 9) + "wait 22\n" + Pop(5, 5) + "wait 25\ndump state\n";
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name) {
-        path = std::filesystem::temp_directory_path() / ("tilefall-" + name + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 std::vector<std::string> Details(const Trace& t, const std::string& kind, const std::string& contains) {
     std::vector<std::string> out;
     for (const TraceLine& l : t.All(kind, contains)) out.push_back(l.detail);

@@ -1,0 +1,86 @@
+// What the player chooses and is told outside the rules: the how-to-play guide
+// (once by itself, then from the "?" button), the options that survive a restart,
+// and the game-over popup's best line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "effects/game_over_summary.h"
+#include "scenario_harness.h"
+
+namespace tf::test {
+namespace {
+
+TEST(Guide, OpensByItselfOnTheFirstRunOnlyAndFromTheHelpButtonAlways) {
+    TempDir dir("guide");
+    const std::string title = "scene 0\nwait 2\n";
+    Trace first = RunTrace(title, dir.path.string());
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.Count("popup-show", "\"Guide Popup\""), 1u);
+    EXPECT_EQ(first.Count("store-set", "\"guide_shown\" 1"), 1u);
+
+    Trace second = RunTrace(title + "click Help Button\nwait 1\n", dir.path.string());
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    auto shown = second.All("popup-show", "\"Guide Popup\"");
+    ASSERT_EQ(shown.size(), 1u) << "only the button opens it on a second run";
+    EXPECT_GE(shown[0].time, 2.0);
+}
+
+TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
+    Trace t = RunTrace("scene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
+                       "frames 1\nclick Guide Next\nwait 0.5\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.Count("text", "\"Label\" \"Got it!\""), 1u);
+    EXPECT_EQ(t.Count("popup-close", "\"Guide Popup\""), 1u);
+}
+
+TEST(Options, ShapesAndReducedMotionSurviveARestart) {
+    TempDir dir("options");
+    const std::string open = "scene 0\nwait 1.5\nclick Guide Next\nclick Guide Next\nclick Guide Next\nwait 0.5\n"
+                             "click Settings Button\nwait 0.5\n";
+    Trace first = RunTrace(open + "click Shapes checkbox\nclick Motion checkbox\nframes 1\n", dir.path.string());
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.Count("store-set", "\"option_shapesOnBlocks\" 1"), 1u);
+    EXPECT_EQ(first.Count("store-set", "\"option_reducedMotion\" 1"), 1u);
+
+    // The next program run reads them back: a click now switches each off.
+    Trace second = RunTrace("scene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Shapes checkbox\n"
+                            "click Motion checkbox\nframes 1\n",
+                            dir.path.string());
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(second.Count("store-set", "\"option_shapesOnBlocks\" 0"), 1u);
+    EXPECT_EQ(second.Count("store-set", "\"option_reducedMotion\" 0"), 1u);
+}
+
+// One pair at the top of a checkerboard: the Classic board ends at 20 points.
+std::string PairThenEnd(const std::string& storedBest) {
+    std::string board = "0012121212\n";
+    for (int r = 1; r < 10; ++r) board += (r % 2) ? "2121212121\n" : "1212121212\n";
+    return (storedBest.empty() ? "" : "store-set bestScore_classic " + storedBest + "\n") + "mode Classic\nboard\n" + board +
+           "scene 1\nwait 6.5\ntap 0 9\ntap 0 9\nwait 13\ndump object New Best\n";
+}
+
+struct SummaryCase {
+    const char* stored;
+    const char* bestLine;
+    bool newBest;
+};
+
+class GameOverSummaryTest : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(GameOverSummaryTest, ShowsTheModesBestAndNewBestOnlyWhenEarned) {
+    const SummaryCase& c = GetParam();
+    Trace t = RunTrace(PairThenEnd(c.stored));
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    ASSERT_EQ(t.Count("popup-show", "\"Game Over Popup\""), 1u);
+    EXPECT_EQ(t.Last("text", "\"Best Score\"").detail, std::string("\"Best Score\" \"") + c.bestLine + "\"");
+    TraceLine ribbon = t.Last("object", "\"New Best\"");
+    EXPECT_EQ(ribbon.detail.find("hidden-or-missing") == std::string::npos, c.newBest) << ribbon.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bests, GameOverSummaryTest,
+                         testing::Values(SummaryCase{"", "BEST 20", true}, SummaryCase{"10", "BEST 20", true},
+                                         SummaryCase{"20", "BEST 20", false}, SummaryCase{"100", "BEST 100", false}));
+
+}  // namespace
+}  // namespace tf::test
