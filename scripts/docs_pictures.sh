@@ -9,6 +9,7 @@ mkdir -p docs/pictures
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for f in tests/pictures/*.txt; do
+  [ "$(basename "$f")" = CMakeLists.txt ] && continue
   sed "s#@/#docs/pictures/#" "$f" > "$work/scenario.txt"
   "$game" --headless --draw --scenario "$work/scenario.txt" > /dev/null
 done

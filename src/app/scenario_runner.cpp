@@ -77,7 +77,7 @@ public:
         engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
-        engine_.SetRenderer(options.renderer);
+        engine_.SetRenderer(options.drawOnlyScreenshots ? nullptr : options.renderer);
         engine_.random().Seed(1);
         scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
@@ -277,8 +277,10 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
+            engine_.SetRenderer(options_.renderer);
             engine_.ForceRedraw();
             Frames(1);
+            if (options_.drawOnlyScreenshots) engine_.SetRenderer(nullptr);
             std::string error;
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
             trace::Emit("screenshot", trace::Quote(w[1]));

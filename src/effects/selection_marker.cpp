@@ -11,7 +11,7 @@ namespace tf {
 namespace {
 
 constexpr float kCell = 64;
-constexpr float kDark = 9, kLight = 4.4f;
+constexpr float kDark = 10, kLight = 5.2f;
 constexpr float kTwoPi = 6.2831853f;
 
 }  // namespace
@@ -84,7 +84,7 @@ void SelectionMarker::Update() {
     if (pulseClock_ < kPulseSeconds) {
         pulseClock_ += Time::deltaTime();
         float a = 1;
-        if (!reducedMotion && pulseClock_ < kPulseSeconds) a = 0.62f + 0.38f * std::cos(kTwoPi * pulseClock_ / 0.6f);
+        if (!reducedMotion && pulseClock_ < kPulseSeconds) a = 0.85f + 0.15f * std::cos(kTwoPi * pulseClock_ / 0.6f);
         for (std::size_t i = 0; i < edgesInUse_; ++i) edges_[i].lightBar->SetAlpha(a);
     }
 

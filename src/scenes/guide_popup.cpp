@@ -11,11 +11,12 @@ namespace {
 
 const Color kCaption = Rgba(200, 210, 255);
 const Color kGold = Rgba(255, 214, 92);
-constexpr float kMini = 0.62f;  // mini blocks at 62 % of a board cell
-
-// A 6 x 3 board; 'a'..'e' are selected blocks, '.' an empty cell; top row first.
-void MiniBoard(Engine& e, GameObject* card, const char* const rows[3], bool shapes) {
-    const float cell = 64 * kMini, x0 = -3 * cell, y0 = 10;
+// A 6 x 3 board of blocks at `scale` of a board cell, its lower edge at y0; 'a'..'e'
+// are selected blocks, '.' an empty cell; top row first.
+void MiniBoard(Engine& e, GameObject* card, const char* const rows[3], bool shapes, float scale = 0.62f, float y0 = 10) {
+    const float cell = 64 * scale, x0 = -3 * cell;
+    MakeImage(e, card, "Mini Board", art::RoundedRect(6 * cell + 10, 3 * cell + 10, 10, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 2),
+              {0, y0 + 1.5f * cell, 0}, {"Popup", 6});
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c) {
             char ch = rows[r][c];
@@ -24,7 +25,7 @@ void MiniBoard(Engine& e, GameObject* card, const char* const rows[3], bool shap
             int colour = selected ? ch - 'a' : ch - '0';
             Image* b = MakeImage(e, card, "Mini Block", art::Block(colour, selected, shapes),
                                  {x0 + c * cell, y0 + (2 - r) * cell, 0}, {"Popup", 7});
-            b->gameObject()->SetLocalScale({kMini, kMini, 1});
+            b->gameObject()->SetLocalScale({scale, scale, 1});
         }
 }
 
@@ -65,17 +66,20 @@ void BuildGuide(Engine& e, GameObject* canvas, Vec3 helpButtonAt) {
     MakeText(e, c2, "Line 2", "2 blocks: 20   3: 45   10: 500", {0, -80, 0}, 26, kCaption,
              {"Popup", 7});
 
+    static const char* const cleared[3] = {"......", "......", "3....1"};
     GameObject* c3 = Card(e, pop, "Guide Card 3", "Clear the board for a bonus");
-    MakeText(e, c3, "Line", "Up to 2000, less for each block left", {0, 130, 0}, 26, kGold, {"Popup", 7});
+    MiniBoard(e, c3, cleared, shapes, 0.5f, 60);
+    MakeText(e, c3, "Points", "+1920", {0, 100, 0}, 46, kGold, {"Popup", 8})->outline = Rgba(120, 60, 0, 200);
+    MakeText(e, c3, "Line", "2000 - 20 \xC3\x97 n\xC2\xB2 for n blocks left", {0, 28, 0}, 24, kGold, {"Popup", 7});
     const char* modes[] = {"Classic: reach each stage's target", "Timed: score all you can in 60 s",
                            "Moves: score all you can in 40 pops", "1 Stage: one board, best score"};
     for (int i = 0; i < 4; ++i)
-        MakeText(e, c3, "Mode Line", modes[i], {0, 60.0f - 48.0f * static_cast<float>(i), 0}, 26, Color::White(), {"Popup", 7});
+        MakeText(e, c3, "Mode Line", modes[i], {0, -14.0f - 36.0f * static_cast<float>(i), 0}, 24, Color::White(), {"Popup", 7});
 
     guide->cards = {c1, c2, c3};
     for (int i = 0; i < HowToPlay::kCards; ++i)
         guide->dots[static_cast<std::size_t>(i)] =
-            MakeImage(e, pop, "Guide Dot", art::RoundedRect(16, 16, 8, Color::White()), {-30.0f + 30.0f * static_cast<float>(i), -160, 0},
+            MakeImage(e, pop, "Guide Dot", art::RoundedRect(16, 16, 8, Color::White()), {-30.0f + 30.0f * static_cast<float>(i), -176, 0},
                       {"Popup", 7});
 
     Look buttons{"Popup", 8};
