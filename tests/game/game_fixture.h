@@ -20,7 +20,10 @@ struct GameFixture {
     Engine engine;
     Main* main = nullptr;
 
-    explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
+    // storeValues: written to the store before the scene is built (options it reads then).
+    explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960,
+                         const std::vector<std::pair<std::string, int>>& storeValues = {}) {
+        for (const auto& [key, value] : storeValues) store->SetInt(key, value);
         AudioOptions o;
         o.output = AudioOptions::Output::Silent;
         audio = CreateAudioService(o);

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "effects/game_over_summary.h"
+#include "effects/selection_marker.h"
+#include "frontend/play_options.h"
+#include "game_fixture.h"
 #include "scenario_harness.h"
 
 namespace tf::test {
@@ -50,6 +52,60 @@ TEST(Options, ShapesAndReducedMotionSurviveARestart) {
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(second.Count("store-set", "\"option_shapesOnBlocks\" 0"), 1u);
     EXPECT_EQ(second.Count("store-set", "\"option_reducedMotion\" 0"), 1u);
+}
+
+// Reduced motion thins and shortens the particle bursts and calms the selection.
+TEST(Options, ReducedMotionCalmsTheBurstsAndTheSelection) {
+    GameFixture normal;
+    GameFixture calm(GameMode::OneStage, 540, 960, {{PlayOptions::kReducedMotionKey, 1}});
+    for (auto pick : {+[](Main* m) { return m->bubbleFxPrefab; }, +[](Main* m) { return m->excellentPsPrefab; },
+                      +[](Main* m) { return m->clearedPsPrefab; }}) {
+        ParticleSystem* a = pick(normal.main)->GetComponent<ParticleSystem>();
+        ParticleSystem* b = pick(calm.main)->GetComponent<ParticleSystem>();
+        SCOPED_TRACE(pick(normal.main)->name());
+        EXPECT_LT(b->burstCount, a->burstCount);
+        EXPECT_LT(b->lifetimeMax, a->lifetimeMax);
+        EXPECT_LT(b->speedMax, a->speedMax);
+        EXPECT_LE(b->lifetimeMax, 1.0f) << "a calm burst is over well within its effect's life";
+    }
+    EXPECT_FALSE(normal.engine.FindObjectOfType<SelectionMarker>()->reducedMotion);
+    EXPECT_TRUE(calm.engine.FindObjectOfType<SelectionMarker>()->reducedMotion);
+}
+
+// The whole trace of a game (sounds, texts, routines, store, every frame number) is the
+// same with either option on: neither changes a rule, a timing or a random draw.
+TEST(Options, NeitherOptionChangesAnythingThePlayDependsOn) {
+    const std::string game = "seed 9\nmode Timed\nscene 1\nwait 5\nautoplay 70\n";
+    auto withoutOptionLines = [](const Trace& t) {
+        std::string out;
+        for (const TraceLine& l : t.lines)
+            if (l.detail.find("option_") == std::string::npos)
+                out += std::to_string(l.frame) + " " + l.kind + " " + l.detail + "\n";
+        return out;
+    };
+    Trace plain = RunTrace(game);
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    ASSERT_GT(plain.Count("popup-show", "\"Game Over Popup\""), 0u);
+    for (const char* key : {PlayOptions::kReducedMotionKey, PlayOptions::kShapesKey}) {
+        SCOPED_TRACE(key);
+        Trace t = RunTrace(std::string("store-set ") + key + " 1\n" + game);
+        ASSERT_EQ(t.exitCode, 0) << t.errors;
+        EXPECT_EQ(withoutOptionLines(t), withoutOptionLines(plain));
+    }
+}
+
+TEST(Options, ShapesOnBlocksGiveEveryBlockItsSymbolPicture) {
+    GameFixture plain;
+    GameFixture shapes(GameMode::OneStage, 540, 960, {{PlayOptions::kShapesKey, 1}});
+    for (GameObject* Main::*tpl : {&Main::block_blue, &Main::block_green, &Main::block_purple, &Main::block_red,
+                                     &Main::block_yellow}) {
+        Block* a = (plain.main->*tpl)->GetComponent<Block>();
+        Block* b = (shapes.main->*tpl)->GetComponent<Block>();
+        EXPECT_EQ(a->normalSprite->name.find("Symbol"), std::string::npos);
+        EXPECT_NE(b->normalSprite->name.find("Symbol"), std::string::npos);
+        EXPECT_NE(b->selectedSprite->name.find("Symbol"), std::string::npos);
+        EXPECT_EQ(b->colorType, a->colorType);
+    }
 }
 
 // One pair at the top of a checkerboard: the Classic board ends at 20 points.

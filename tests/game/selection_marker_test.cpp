@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/selection_marker.h"
+#include "platform/render/draw_list.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
 
@@ -152,6 +153,29 @@ TEST(SelectionMarker, PulseSettlesSoAnIdleSelectionStopsRedrawing) {
     EXPECT_LT(lights.front()->color().a, 1.0f) << "pulsing just after the selection";
     g.Frames(static_cast<int>(SelectionMarker::kPulseSeconds * 60) + 2);
     for (SpriteRenderer* r : Bars(g, true)) EXPECT_EQ(r->color().a, 1.0f);
+}
+
+// Counts the frames the engine hands to a back end.
+struct CountingRenderer : Renderer {
+    int frames = 0;
+    void Render(const DrawList&) override { ++frames; }
+    bool SavePng(const std::string&, std::string&) override { return false; }
+};
+
+TEST(SelectionMarker, ARestingSelectionDrawsNothing) {
+    GameFixture g;
+    CountingRenderer counter;
+    g.engine.SetRenderer(&counter);
+    g.SetBoard(With(Stripes(), {{0, 0}, {1, 0}}));
+    g.Frames(120);  // the hint has settled too
+    g.main->OnClick(0, 0);
+    g.Frames(10);
+    EXPECT_GT(counter.frames, 0) << "the new selection and its pulse are drawn";
+    g.Frames(static_cast<int>(SelectionMarker::kPulseSeconds * 60));
+    counter.frames = 0;
+    g.Frames(120);
+    EXPECT_EQ(counter.frames, 0) << "two idle seconds with a group selected";
+    g.engine.SetRenderer(nullptr);
 }
 
 }  // namespace
