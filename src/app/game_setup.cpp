@@ -1,4 +1,5 @@
 // Services and scenes of the game programs.
+#include "assets/sounds/sound_bank.h"
 #include "app/game_setup.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
     audio.settingsFile = dir / "audio.cfg";
+    audio.sounds = GameSounds;
     s.audio = CreateAudioService(audio);
     s.store = OpenFileStore({dir, {}});
     s.games = CreateLocalGamesService(true);

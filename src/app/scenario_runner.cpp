@@ -1,4 +1,5 @@
 // Scenario runner: commands, the trace sink and the state dumps.
+#include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
 #include <cmath>
@@ -65,6 +66,7 @@ public:
         log::SetEnabled(false);
         AudioOptions audioOptions;
         audioOptions.output = AudioOptions::Output::Silent;
+        audioOptions.sounds = GameSounds;
         audio_ = CreateAudioService(audioOptions);
         if (options.storeDirectory.empty())
             store_ = CreateMemoryStore();

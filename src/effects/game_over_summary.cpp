@@ -2,9 +2,8 @@
 #include "effects/game_over_summary.h"
 
 #include <algorithm>
+#include <string>
 
-#include "game/main.h"
-#include "game/services_access.h"
 
 namespace tf {
 
@@ -15,12 +14,10 @@ void GameOverSummary::OnEnable() { Fill(); }
 void GameOverSummary::Update() { Fill(); }
 
 void GameOverSummary::Fill() {
-    if (!main) return;
-    std::string key = main->BestScoreKey();
-    int stored = key.empty() ? 0 : Prefs().GetInt(key);
-    int best = std::max(stored, main->score);
-    if (bestText) bestText->SetText("BEST " + std::to_string(best));
-    if (newBestGo) newBestGo->SetActive(IsNewBest(main->score, main->bestScore));
+    if (!finalScore || !bestAtStart || !storedBest) return;
+    const int score = finalScore();
+    if (bestText) bestText->SetText("BEST " + std::to_string(std::max(storedBest(), score)));
+    if (newBestGo) newBestGo->SetActive(IsNewBest(score, bestAtStart()));
 }
 
 }  // namespace tf

@@ -1,18 +1,18 @@
 // GameOverSummary: the game-over popup's lines besides the final score: the mode's
 // best and, when this game set a new best, a "New best!" ribbon in the gold of the
-// celebration. It fills them whenever the popup is shown, from the store (where the
-// best has just been recorded) and from the best the game started with.
+// celebration. It fills them whenever the popup is shown, from the stored best (just
+// recorded) and from the best the game started with; the scene wires the three reads.
 #pragma once
+#include <functional>
+
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 
 namespace tf {
 
-class Main;
-
 class GameOverSummary : public Cloneable<GameOverSummary, Behaviour> {
 public:
-    Main* main = nullptr;            // scene-configured
+    std::function<int()> finalScore, bestAtStart, storedBest;  // scene-configured
     TextLabel* bestText = nullptr;   // "Best Score" label of the popup
     GameObject* newBestGo = nullptr;  // "New Best" ribbon, hidden unless earned
 

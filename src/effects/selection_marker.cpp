@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "assets/art/sprites.h"
-#include "game/main.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -13,6 +11,17 @@ namespace {
 constexpr float kCell = 64;
 constexpr float kDark = 10, kLight = 5.2f;
 constexpr float kTwoPi = 6.2831853f;
+
+// A one-colour bar, stretched to each edge's size.
+Sprite Bar(Color c) {
+    auto s = std::make_shared<SpriteData>();
+    s->name = "OutlineBar";
+    s->width = s->height = 2;
+    auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    s->pixels.assign(4, PackRGBA(byte(c.r), byte(c.g), byte(c.b), byte(c.a)));
+    s->worldSize = {2, 2};
+    return Sprite(s);
+}
 
 }  // namespace
 
@@ -33,11 +42,13 @@ SelectionMarker::Edge& SelectionMarker::EdgeAt(std::size_t i) {
         Engine* e = gameObject()->engine();
         GameObject* dark = e->CreateObject("Outline Edge", root_);
         auto* d = dark->AddComponent<SpriteRenderer>();
-        d->SetSprite(art::Solid(Color{0.04f, 0.02f, 0.12f, 0.6f}));
+        static const Sprite darkBar = Bar(Color{0.04f, 0.02f, 0.12f, 0.6f});
+        d->SetSprite(darkBar);
         d->sortingOrder = 5;
         GameObject* light = e->CreateObject("Outline Light", dark);
         auto* l = light->AddComponent<SpriteRenderer>();
-        l->SetSprite(art::Solid(Color::White()));
+        static const Sprite lightBar = Bar(Color::White());
+        l->SetSprite(lightBar);
         l->sortingOrder = 6;
         edges_.push_back({Ref<GameObject>(dark), d, l});
     }
@@ -51,22 +62,22 @@ void SelectionMarker::SetTag(const std::string& text) {
 }
 
 void SelectionMarker::ShakeLoneBlock(int x, int y) {
-    if (!main) return;
-    Block* b = main->BlockAt(x, y);
+    GameObject* b = board.blockAt ? board.blockAt(x, y) : nullptr;
     if (!b) return;
-    shaking_ = Ref<GameObject>(b->gameObject());
+    shaking_ = Ref<GameObject>(b);
     shakeClock_ = 0;
 }
 
 void SelectionMarker::Update() {
-    if (!main || main->_blocks.empty()) return;
+    if (!board.blockAt || !board.selectedAt) return;
     std::vector<std::pair<int, int>> cells;
     // While a group pops, its last blocks are still selected for a few frames; they
     // are on their way out, not a new selection.
-    if (main->userInputEnabled)
-        for (int x = 0; x < Main::WIDTH; ++x)
-            for (int y = 0; y < Main::HEIGHT; ++y)
-                if (Block* b = main->BlockAt(x, y); b && b->state() != Block::StateType::STATE_NORMAL) cells.push_back({x, y});
+    const bool open = !board.inputOpen || board.inputOpen();
+    if (open)
+        for (int x = 0; x < board.columns; ++x)
+            for (int y = 0; y < board.rows; ++y)
+                if (board.selectedAt(x, y)) cells.push_back({x, y});
 
     if (cells != selected_) {
         selected_ = cells;
@@ -75,7 +86,7 @@ void SelectionMarker::Update() {
         if (cells.size() == 1) ShakeLoneBlock(cells[0].first, cells[0].second);
     }
     // With nothing selected on a board in play, the line says how to play.
-    const bool playable = main->userInputEnabled && !main->_finished && !main->_onProcessing;
+    const bool playable = open && (!board.inPlay || board.inPlay());
     SetTag(!cells.empty() ? TagText(static_cast<int>(cells.size())) : playable ? kHint : "");
     PlaceEdges(cells);
 
@@ -110,14 +121,13 @@ void SelectionMarker::Update() {
 
 void SelectionMarker::PlaceEdges(const std::vector<std::pair<int, int>>& cells) {
     auto selectedAt = [&](int x, int y) {
-        Block* b = main->BlockAt(x, y);
-        return b && b->state() != Block::StateType::STATE_NORMAL;
+        return x >= 0 && y >= 0 && x < board.columns && y < board.rows && board.selectedAt(x, y);
     };
     // Redo the outline only when a selected block moved (falls and slides), so a
     // resting selection costs nothing per frame.
     std::vector<Vec3> at;
     at.reserve(cells.size());
-    for (auto [x, y] : cells) at.push_back(main->BlockAt(x, y)->gameObject()->position());
+    for (auto [x, y] : cells) at.push_back(board.blockAt(x, y)->position());
     if (at == placedAt_ && !at.empty()) return;
     placedAt_ = at;
 

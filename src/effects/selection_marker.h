@@ -4,8 +4,11 @@
 // line under the board ("5 blocks · +125"). A lone selected block cannot be popped:
 // it gets a short shake when it is selected and again when it is tapped a second
 // time, and the status line says so.
-// It only reads the board: the selection itself lives in the blocks' states.
+// It only reads the board, through a view the scene wires to the game: the selection
+// itself lives in the blocks' states.
 #pragma once
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -13,11 +16,18 @@
 
 namespace tf {
 
-class Main;
+// What the marker reads of the board each frame.
+struct BoardView {
+    int columns = 10, rows = 10;
+    std::function<GameObject*(int x, int y)> blockAt;  // the block's object, or null for an empty cell
+    std::function<bool(int x, int y)> selectedAt;       // the cell holds a selected block
+    std::function<bool()> inputOpen;                    // taps are taken (not while a group pops)
+    std::function<bool()> inPlay;                       // a board is played (not laid in, not ended)
+};
 
 class SelectionMarker : public Cloneable<SelectionMarker, Behaviour> {
 public:
-    Main* main = nullptr;        // scene-configured
+    BoardView board;             // scene-configured
     TextLabel* tag = nullptr;    // scene-configured status line
     GameObject* tagPanel = nullptr;  // shown behind the tag while it has text
     bool reducedMotion = false;  // no pulse, and a smaller, shorter shake

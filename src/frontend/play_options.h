@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
+#include "shared/game_mode.h"
 
 namespace tf {
 
 struct PlayOptions {
-    static constexpr const char* kShapesKey = "option_shapesOnBlocks";
-    static constexpr const char* kReducedMotionKey = "option_reducedMotion";
-    static constexpr const char* kGuideShownKey = "guide_shown";
+    static constexpr const char* kShapesKey = PrefKeys::Pref_Key_ShapesOnBlocks;
+    static constexpr const char* kReducedMotionKey = PrefKeys::Pref_Key_ReducedMotion;
+    static constexpr const char* kGuideShownKey = PrefKeys::Pref_Key_GuideShown;
 
     static bool Get(const char* key);
     // Writes and saves at once, so the choice survives a crash or a kill.

@@ -2,7 +2,7 @@
 #include "frontend/setting_pop.h"
 
 #include "frontend/ui_manager.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
 
 namespace tf {

@@ -5,8 +5,7 @@
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_manager.h"
-#include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "services/ad_manager.h"
@@ -94,20 +93,20 @@ void TitleMain::SetGameMode(GameMode mode) {
     }
 }
 
-bool TitleMain::isExistClassicData() const { return Prefs().HasKey(Main::Pref_Key_ClassicData); }
+bool TitleMain::isExistClassicData() const { return Prefs().HasKey(PrefKeys::Pref_Key_ClassicData); }
 
 void TitleMain::clearClassicData() {
     Store& prefs = Prefs();
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastScore);
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastStage);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastScore);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastStage);
     prefs.Save();
-    if (prefs.HasKey(Main::Pref_Key_ClassicData)) prefs.DeleteKey(Main::Pref_Key_ClassicData);
+    if (prefs.HasKey(PrefKeys::Pref_Key_ClassicData)) prefs.DeleteKey(PrefKeys::Pref_Key_ClassicData);
 }
 
 void TitleMain::OnPlayButton() {
     if (gameMode == GameMode::Classic && isExistClassicData()) {
         if (GameObject* label = continuePop->Find("Stage Lb"))
-            label->GetComponent<TextLabel>()->SetText(std::to_string(Prefs().GetInt(Main::Pref_Key_Classic_LastStage)));
+            label->GetComponent<TextLabel>()->SetText(std::to_string(Prefs().GetInt(PrefKeys::Pref_Key_Classic_LastStage)));
         if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(continuePop, false);
         return;
     }
@@ -134,8 +133,8 @@ void TitleMain::OnHiddenButton() {
 void TitleMain::OnSoundToggle(bool isOn) { SoundManager::instance()->setSountOn(!isOn); }
 
 void TitleMain::StartGame(bool continueRun) {
-    Main::gameMode = gameMode;
-    Main::continueMode = continueRun;
+    PlayChoice::gameMode = gameMode;
+    PlayChoice::continueMode = continueRun;
     if (IsRunning("FadeToGameScene")) return;
     Audio().Play("gamestart", 1, 1);
     StartCoroutine("FadeToGameScene");

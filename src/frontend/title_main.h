@@ -3,7 +3,7 @@
 // sound switch in step with the audio service, lets the player pick a mode and
 // start it, offers to continue a saved Classic run and asks before quitting.
 #pragma once
-#include "game/types.h"
+#include "shared/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 

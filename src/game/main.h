@@ -32,7 +32,7 @@ namespace tf {
 class ModeImage;
 class Fading;
 
-class Main : public Behaviour {
+class Main : public Behaviour, public PrefKeys {
 public:
     // ---- process-wide values
     static constexpr std::int32_t WIDTH = 10;
@@ -42,8 +42,9 @@ public:
     static inline float block_rearrange_time = 0.5f;
     static inline float block_fx_time = 1.0f;
     static inline float score_move_time = 0.7f;
-    static inline GameMode gameMode = GameMode::Classic;
-    static inline bool continueMode = false;
+    // The title's choice: these name the process-wide values of PlayChoice.
+    static inline GameMode& gameMode = PlayChoice::gameMode;
+    static inline bool& continueMode = PlayChoice::continueMode;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
@@ -52,13 +53,6 @@ public:
     static constexpr std::int32_t excellentBubbleCount = 12;
     static constexpr std::int32_t awesomeBubbleCount = 16;
     static constexpr std::int32_t unbelievableBubbleCount = 20;
-    static constexpr const char* Pref_Key_BestScore_Classic = "bestScore_classic";
-    static constexpr const char* Pref_Key_BestScore_Timed = "bestScore_timed";
-    static constexpr const char* Pref_Key_BestScore_Moves = "bestScore_moves";
-    static constexpr const char* Pref_Key_BestScore_1Stage = "bestScore_1stage";
-    static constexpr const char* Pref_Key_Classic_LastStage = "classic_lastStage";
-    static constexpr const char* Pref_Key_Classic_LastScore = "classic_lastScore";
-    static constexpr const char* Pref_Key_ClassicData = "ClassicGameData";
     // Named as the store's key, but the store is keyed by its own setting (a
     // per-device secret), so nothing hands this to it.
     static constexpr const char* prefsEncryptionKey = "tilefall prefs ky";

@@ -3,7 +3,7 @@
 
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {

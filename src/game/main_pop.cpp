@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {

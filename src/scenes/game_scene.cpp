@@ -12,6 +12,7 @@
 #include "frontend/mode_image.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
+#include "platform/services_access.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -245,7 +246,12 @@ void BuildGameScene(Engine& e) {
                   {"Popup", 8});
     newBest->gameObject()->SetActive(false);
     auto* summary = over->AddComponent<GameOverSummary>();
-    summary->main = main;
+    summary->finalScore = [main] { return main->score; };
+    summary->bestAtStart = [main] { return main->bestScore; };
+    summary->storedBest = [main] {
+        std::string key = main->BestScoreKey();
+        return key.empty() ? 0 : Prefs().GetInt(key);
+    };
     summary->bestText = overBest;
     summary->newBestGo = newBest->gameObject();
     MakeButton(e, over, "Restart Button", {0, -80, 0}, {340, 104}, Rgba(70, 160, 250), [main, close] {
@@ -277,7 +283,18 @@ void BuildGameScene(Engine& e) {
 
     // ---- selection outline and status line
     auto* marker = canvas->AddComponent<SelectionMarker>();
-    marker->main = main;
+    marker->board.columns = Main::WIDTH;
+    marker->board.rows = Main::HEIGHT;
+    marker->board.blockAt = [main](int x, int y) -> GameObject* {
+        Block* b = main->BlockAt(x, y);
+        return b ? b->gameObject() : nullptr;
+    };
+    marker->board.selectedAt = [main](int x, int y) {
+        Block* b = main->BlockAt(x, y);
+        return b && b->state() != Block::StateType::STATE_NORMAL;
+    };
+    marker->board.inputOpen = [main] { return main->userInputEnabled; };
+    marker->board.inPlay = [main] { return !main->_finished && !main->_onProcessing; };
     marker->tag = tag;
     marker->tagPanel = tagPanel;
     marker->reducedMotion = calm;

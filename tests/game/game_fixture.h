@@ -1,5 +1,6 @@
 // A game scene in an engine of its own, for tests that call Main directly.
 #pragma once
+#include "assets/sounds/sound_bank.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct GameFixture {
         for (const auto& [key, value] : storeValues) store->SetInt(key, value);
         AudioOptions o;
         o.output = AudioOptions::Output::Silent;
+        o.sounds = GameSounds;
         audio = CreateAudioService(o);
         engine.services = {audio.get(), store.get(), games.get()};
         AudioService* a = audio.get();

@@ -2,19 +2,11 @@
 // Invariants: names are unique; each sound is mono 16-bit on bus "SFX" or "Bgm"; building is
 // deterministic (same samples every run) and looping sounds wrap seamlessly end-to-start.
 #pragma once
-#include <cstdint>
-#include <string>
 #include <vector>
 
-namespace tf {
+#include "platform/audio/sound_data.h"
 
-struct SoundData {
-    std::string name;
-    std::string bus;   // "SFX" or "Bgm"
-    bool loop = false;
-    int sampleRate = 0;
-    std::vector<std::int16_t> samples;  // mono
-};
+namespace tf {
 
 // The game's sounds, synthesized on first use and kept for the life of the process.
 const std::vector<SoundData>& GameSounds();

@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 
-#include "assets/sounds/sound_bank.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_service_detail.h"
 #include "platform/audio/audio_settings.h"
@@ -62,7 +61,7 @@ struct Voice {
 
 class MixerService final : public AudioService {
 public:
-    MixerService(const AudioOptions& options, const char* deviceName) : settingsFile_(options.settingsFile) {
+    MixerService(const AudioOptions& options, const char* deviceName) : settingsFile_(options.settingsFile), sounds_(options.sounds) {
         LoadSettings();
         if (options.output == AudioOptions::Output::Device) OpenDevice(deviceName);
         else if (options.output == AudioOptions::Output::Loopback) OpenLoopback();
@@ -246,7 +245,8 @@ private:
     }
 
     void LoadClips() {
-        for (const SoundData& s : GameSounds()) {
+        if (!sounds_) return;
+        for (const SoundData& s : sounds_()) {
             const auto bus = BusIndex(s.bus);
             Clip clip{bus.value_or(kSfx), s.loop,
                       s.sampleRate > 0 ? static_cast<double>(s.samples.size()) / s.sampleRate : 0.0, 0};
@@ -343,6 +343,7 @@ private:
     }
 
     std::filesystem::path settingsFile_;
+    SoundBankSource sounds_;
     audio::StoredVolumes stored_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;  // null means silent mode

@@ -1,5 +1,5 @@
 // Fallback services for code run without a program around it.
-#include "game/services_access.h"
+#include "platform/services_access.h"
 
 #include "platform/engine.h"
 

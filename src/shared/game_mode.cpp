@@ -1,5 +1,5 @@
 // Names of the play modes, for command lines and scenarios.
-#include "game/types.h"
+#include "shared/game_mode.h"
 
 #include <cstring>
 #include <strings.h>
