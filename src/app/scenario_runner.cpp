@@ -68,9 +68,15 @@ public:
         audioOptions.output = AudioOptions::Output::Silent;
         audioOptions.sounds = GameSounds;
         audio_ = CreateAudioService(audioOptions);
-        if (options.storeDirectory.empty())
+        if (options.storeDirectory.empty()) {
             store_ = CreateMemoryStore();
-        else
+            // A scenario is not a player's first run: the how-to-play guide, which
+            // opens by itself once, starts as seen (untraced, as if from an earlier
+            // run). `store-delete guide_shown` brings the first run back.
+            trace::SetSink(nullptr);
+            store_->SetInt(PrefKeys::Pref_Key_GuideShown, 1);
+            trace::SetSink(&sink_);
+        } else
             store_ = OpenFileStore({options.storeDirectory, {}});
         games_ = CreateLocalGamesService(true);
         engine_.services = {audio_.get(), store_.get(), games_.get()};

@@ -28,8 +28,18 @@ TEST(Guide, OpensByItselfOnTheFirstRunOnlyAndFromTheHelpButtonAlways) {
     EXPECT_GE(shown[0].time, 2.0);
 }
 
+// A scenario's in-memory store counts as an earlier run: no guide unless asked for.
+TEST(Guide, ScenarioRunsStartAsSeenUnlessTheKeyIsDeleted) {
+    Trace seen = RunTrace("scene 0\nwait 2\n");
+    ASSERT_EQ(seen.exitCode, 0) << seen.errors;
+    EXPECT_EQ(seen.Count("popup-show", "\"Guide Popup\""), 0u);
+    EXPECT_EQ(seen.Count("store-set"), 0u);
+    Trace first = RunTrace("store-delete guide_shown\nscene 0\nwait 2\n");
+    EXPECT_EQ(first.Count("popup-show", "\"Guide Popup\""), 1u);
+}
+
 TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
-    Trace t = RunTrace("scene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
+    Trace t = RunTrace("store-delete guide_shown\nscene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
                        "frames 1\nclick Guide Next\nwait 0.5\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("text", "\"Label\" \"Got it!\""), 1u);

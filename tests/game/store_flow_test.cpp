@@ -250,7 +250,7 @@ TEST(BestScore, AScoreOfNothingIsNeverStored) {
     Trace t = RunTrace("mode OneStage\nscene 1\nwait 1.5\nclick Pause Button\nwait 0.5\nclick Home Button\nwait 2\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("log", "\"GotoMainMenu\""), 1u);
-    EXPECT_EQ(t.Count("store-set", "\"bestScore_"), 0u);
+    EXPECT_EQ(t.Count("store-set"), 0u);
     EXPECT_EQ(t.Count("log", "[New Score]"), 0u);
 }
 
