@@ -133,7 +133,7 @@ void Main::startTimeGame() {
     _finished = _gameOver = false;
     remainTime = timedGameDuration;
     timer = 0;
-    timedGameStarted = false;
+    SetTimedClock(false);
     StartCoroutine("routineForLayAllBlocks");
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/block.h"
+#include "game/board.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
@@ -38,13 +39,15 @@ public:
     static constexpr std::int32_t WIDTH = 10;
     static constexpr std::int32_t HEIGHT = 10;
     static constexpr float BLOCK_SIZE = 64;
-    static inline float block_move_time = 0.3f;
-    static inline float block_rearrange_time = 0.5f;
-    static inline float block_fx_time = 1.0f;
-    static inline float score_move_time = 0.7f;
+    static constexpr float block_move_time = 0.3f;
+    static constexpr float block_rearrange_time = 0.5f;
+    static constexpr float block_fx_time = 1.0f;
+    static constexpr float score_move_time = 0.7f;
     // The title's choice: these name the process-wide values of PlayChoice.
     static inline GameMode& gameMode = PlayChoice::gameMode;
     static inline bool& continueMode = PlayChoice::continueMode;
+    // Told of every tap handed to OnClick, before it is judged (the replay recorder).
+    static inline std::function<void(int x, int y)> onBoardTap;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
@@ -145,6 +148,8 @@ public:
     static std::array<Index, 4> GetNeighbours(Index current);
     static Vec3 CellPosition(int x, int y, float z);
     Block* BlockAt(int x, int y) const;
+    // The colours on the board now, as the pure model that every rule of play runs on.
+    Board BoardModel() const;
     void OnClick(int x, int y);
     void CancelAllOtherSelectedBlocks();
     void SelectThisBlock(int x, int y);
@@ -214,6 +219,8 @@ public:
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
+    // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
+    void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
     // The store key of the current mode's best score (empty for an unknown mode).
@@ -223,6 +230,7 @@ private:
     void StartMode();
     void StopGameLeftovers();
     Routine EndWithBanner(Sprite text, float delayFirst);
+    Routine ResultStep();  // every end's last step: the result once the points are counted in
     static AudioService& Audio();
     void ForgetEffect(GameObject* go);
 

@@ -89,7 +89,7 @@ Routine Main::routineForLayAllBlocks() {
             break;
         case GameMode::Timed:
             co_await WaitForSeconds{1.0f};
-            timedGameStarted = true;
+            SetTimedClock(true);
             _onProcessing = false;
             break;
         case GameMode::Move:

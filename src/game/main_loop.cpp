@@ -4,6 +4,7 @@
 
 #include "frontend/popup_manager.h"
 #include "game/main.h"
+#include "platform/core/trace.h"
 #include "platform/services_access.h"
 #include "platform/engine.h"
 
@@ -53,7 +54,7 @@ void Main::Update() {
                 tickSoundResult = 0;
                 remainTime = 0;
                 _finished = true;
-                timedGameStarted = false;
+                SetTimedClock(false);
                 StartCoroutine("TimedGameFinished");
             }
             modeNumberText->SetText(std::to_string(remainTime));
@@ -90,6 +91,11 @@ void Main::Update() {
             break;
         }
     }
+}
+
+void Main::SetTimedClock(bool running) {
+    if (running != timedGameStarted) trace::Emit("timed-clock", running ? "start" : "stop");
+    timedGameStarted = running;
 }
 
 void Main::HandleTouchBegan(Finger) {}

@@ -5,19 +5,20 @@
 #include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "services/ad_manager.h"
+#include "services/online_ids.h"
 
 namespace tf {
 
-// Identifiers issued by the games service for this app.
-const std::string Main::LEADERBOARD_CLASSIC_ID = "tilefall.leaderboard.classic";
-const std::string Main::LEADERBOARD_TIMED_ID = "tilefall.leaderboard.timed";
-const std::string Main::LEADERBOARD_MOVES_ID = "tilefall.leaderboard.moves";
-const std::string Main::LEADERBOARD_1STAGE_ID = "tilefall.leaderboard.1stage";
-const std::string Main::ACHIEVEMENT_CLEANUP_ID = "tilefall.achievement.cleanup";
-const std::string Main::ACHIEVEMENT_MEGASHOT_ID = "tilefall.achievement.megashot";
-const std::string Main::ACHIEVEMENT_SEMIPRO_ID = "tilefall.achievement.semipro";
-const std::string Main::ACHIEVEMENT_PRO_ID = "tilefall.achievement.pro";
-const std::string Main::ACHIEVEMENT_MASTER_ID = "tilefall.achievement.master";
+// Identifiers issued by the games service for this app: build settings.
+const std::string Main::LEADERBOARD_CLASSIC_ID = online_ids::kLeaderboardClassic;
+const std::string Main::LEADERBOARD_TIMED_ID = online_ids::kLeaderboardTimed;
+const std::string Main::LEADERBOARD_MOVES_ID = online_ids::kLeaderboardMoves;
+const std::string Main::LEADERBOARD_1STAGE_ID = online_ids::kLeaderboard1Stage;
+const std::string Main::ACHIEVEMENT_CLEANUP_ID = online_ids::kAchievementCleanup;
+const std::string Main::ACHIEVEMENT_MEGASHOT_ID = online_ids::kAchievementMegashot;
+const std::string Main::ACHIEVEMENT_SEMIPRO_ID = online_ids::kAchievementSemipro;
+const std::string Main::ACHIEVEMENT_PRO_ID = online_ids::kAchievementPro;
+const std::string Main::ACHIEVEMENT_MASTER_ID = online_ids::kAchievementMaster;
 
 void Main::showFullBannerFrequently() {
     adCalled += 1;

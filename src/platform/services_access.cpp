@@ -21,10 +21,24 @@ Store& Prefs() {
     return *memory;
 }
 
+namespace {
+// No games service at all: never signed in, and a sign-in never completes.
+class OfflineGames final : public GamesService {
+public:
+    void Activate() override {}
+    void Authenticate(std::function<void(bool)>) override {}
+    bool IsAuthenticated() const override { return false; }
+    void ReportScore(std::int64_t, const std::string&, std::function<void(bool)>) override {}
+    void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
+    void ShowAchievementsUI() override {}
+    void ShowLeaderboardUI() override {}
+};
+}  // namespace
+
 GamesService& Games() {
     if (Engine::HasCurrent() && Engine::Current().services.games) return *Engine::Current().services.games;
-    static std::unique_ptr<GamesService> offline = CreateLocalGamesService(false);
-    return *offline;
+    static OfflineGames offline;
+    return offline;
 }
 
 }  // namespace tf

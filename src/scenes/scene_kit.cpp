@@ -81,7 +81,10 @@ Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, V
 }
 
 Toggle* MakeCheckbox(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Look look) {
-    GameObject* go = MakeObject(e, parent, name, local);
+    // An unseen face on the checkbox's own layer, so a press finds it above its popup.
+    Image* face = MakeImage(e, parent, name, art::Solid({0, 0, 0, 0}, size, size), local, look);
+    face->SetAlpha(0);
+    GameObject* go = face->gameObject();
     auto* toggle = go->AddComponent<Toggle>();
     toggle->hitSize = {size, size};
     Image* on = MakeImage(e, go, "On", art::CheckboxFace(true, size), {0, 0, 0}, look);

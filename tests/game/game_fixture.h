@@ -8,7 +8,7 @@
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
 
@@ -17,7 +17,7 @@ namespace tf::test {
 struct GameFixture {
     std::unique_ptr<AudioService> audio;
     std::unique_ptr<Store> store = CreateMemoryStore();
-    std::unique_ptr<GamesService> games = CreateLocalGamesService(false);
+    std::unique_ptr<LocalSdks> online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
     Engine engine;
     Main* main = nullptr;
 
@@ -29,9 +29,14 @@ struct GameFixture {
         o.output = AudioOptions::Output::Silent;
         o.sounds = GameSounds;
         audio = CreateAudioService(o);
-        engine.services = {audio.get(), store.get(), games.get()};
+        engine.services = {audio.get(), store.get()};
+        online->Install(engine.services);
         AudioService* a = audio.get();
-        engine.onFrameEnd = [a] { a->Update(); };
+        MainThreadQueue* q = &online->queue();
+        engine.onFrameEnd = [a, q] {
+            a->Update();
+            q->RunReady();
+        };
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
         scenes::RegisterScenes(engine);

@@ -16,30 +16,30 @@ namespace {
 TEST(Guide, OpensByItselfOnTheFirstRunOnlyAndFromTheHelpButtonAlways) {
     TempDir dir("guide");
     const std::string title = "scene 0\nwait 2\n";
-    Trace first = RunTrace(title, dir.path.string());
+    RunResult first = RunTrace("store-delete guide_shown\n" + title, dir.path.string());
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.Count("popup-show", "\"Guide Popup\""), 1u);
     EXPECT_EQ(first.Count("store-set", "\"guide_shown\" 1"), 1u);
 
-    Trace second = RunTrace(title + "click Help Button\nwait 1\n", dir.path.string());
+    RunResult second = RunTrace(title + "click Help Button\nwait 1\n", dir.path.string());
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     auto shown = second.All("popup-show", "\"Guide Popup\"");
     ASSERT_EQ(shown.size(), 1u) << "only the button opens it on a second run";
     EXPECT_GE(shown[0].time, 2.0);
 }
 
-// A scenario's in-memory store counts as an earlier run: no guide unless asked for.
+// A scenario's store counts as an earlier run: no guide unless asked for.
 TEST(Guide, ScenarioRunsStartAsSeenUnlessTheKeyIsDeleted) {
-    Trace seen = RunTrace("scene 0\nwait 2\n");
+    RunResult seen = RunTrace("scene 0\nwait 2\n");
     ASSERT_EQ(seen.exitCode, 0) << seen.errors;
     EXPECT_EQ(seen.Count("popup-show", "\"Guide Popup\""), 0u);
     EXPECT_EQ(seen.Count("store-set"), 0u);
-    Trace first = RunTrace("store-delete guide_shown\nscene 0\nwait 2\n");
+    RunResult first = RunTrace("store-delete guide_shown\nscene 0\nwait 2\n");
     EXPECT_EQ(first.Count("popup-show", "\"Guide Popup\""), 1u);
 }
 
 TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
-    Trace t = RunTrace("store-delete guide_shown\nscene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
+    RunResult t = RunTrace("store-delete guide_shown\nscene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
                        "frames 1\nclick Guide Next\nwait 0.5\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("text", "\"Label\" \"Got it!\""), 1u);
@@ -48,15 +48,14 @@ TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
 
 TEST(Options, ShapesAndReducedMotionSurviveARestart) {
     TempDir dir("options");
-    const std::string open = "scene 0\nwait 1.5\nclick Guide Next\nclick Guide Next\nclick Guide Next\nwait 0.5\n"
-                             "click Settings Button\nwait 0.5\n";
-    Trace first = RunTrace(open + "click Shapes checkbox\nclick Motion checkbox\nframes 1\n", dir.path.string());
+    const std::string open = "scene 0\nwait 1\nclick Settings Button\nwait 0.5\n";
+    RunResult first = RunTrace(open + "click Shapes checkbox\nclick Motion checkbox\nframes 1\n", dir.path.string());
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.Count("store-set", "\"option_shapesOnBlocks\" 1"), 1u);
     EXPECT_EQ(first.Count("store-set", "\"option_reducedMotion\" 1"), 1u);
 
     // The next program run reads them back: a click now switches each off.
-    Trace second = RunTrace("scene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Shapes checkbox\n"
+    RunResult second = RunTrace("scene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Shapes checkbox\n"
                             "click Motion checkbox\nframes 1\n",
                             dir.path.string());
     ASSERT_EQ(second.exitCode, 0) << second.errors;
@@ -86,19 +85,19 @@ TEST(Options, ReducedMotionCalmsTheBurstsAndTheSelection) {
 // same with either option on: neither changes a rule, a timing or a random draw.
 TEST(Options, NeitherOptionChangesAnythingThePlayDependsOn) {
     const std::string game = "seed 9\nmode Timed\nscene 1\nwait 5\nautoplay 70\n";
-    auto withoutOptionLines = [](const Trace& t) {
+    auto withoutOptionLines = [](const RunResult& t) {
         std::string out;
         for (const TraceLine& l : t.lines)
             if (l.detail.find("option_") == std::string::npos)
                 out += std::to_string(l.frame) + " " + l.kind + " " + l.detail + "\n";
         return out;
     };
-    Trace plain = RunTrace(game);
+    RunResult plain = RunTrace(game);
     ASSERT_EQ(plain.exitCode, 0) << plain.errors;
     ASSERT_GT(plain.Count("popup-show", "\"Game Over Popup\""), 0u);
     for (const char* key : {PlayOptions::kReducedMotionKey, PlayOptions::kShapesKey}) {
         SCOPED_TRACE(key);
-        Trace t = RunTrace(std::string("store-set ") + key + " 1\n" + game);
+        RunResult t = RunTrace(std::string("store-set ") + key + " 1\n" + game);
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(withoutOptionLines(t), withoutOptionLines(plain));
     }
@@ -136,7 +135,7 @@ class GameOverSummaryTest : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(GameOverSummaryTest, ShowsTheModesBestAndNewBestOnlyWhenEarned) {
     const SummaryCase& c = GetParam();
-    Trace t = RunTrace(PairThenEnd(c.stored));
+    RunResult t = RunTrace(PairThenEnd(c.stored));
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("popup-show", "\"Game Over Popup\""), 1u);
     EXPECT_EQ(t.Last("text", "\"Best Score\"").detail, std::string("\"Best Score\" \"") + c.bestLine + "\"");

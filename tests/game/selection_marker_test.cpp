@@ -81,7 +81,7 @@ TEST(SelectionMarker, StatusLineNamesTheGroupAndItsWorth) {
 TEST(SelectionMarker, ScenarioTraceShowsTheTagOfAGroupOfFive) {
     std::string board;
     for (const std::string& r : With(Stripes(), {{5, 5}, {4, 5}, {6, 5}, {5, 6}, {5, 4}})) board += r + "\n";
-    Trace t = RunTrace("mode OneStage\nboard\n" + board + "scene 1\nwait 2\ntap 5 5\nframes 3\ntap 0 0\nframes 3\n");
+    RunResult t = RunTrace("mode OneStage\nboard\n" + board + "scene 1\nwait 2\ntap 5 5\nframes 3\ntap 0 0\nframes 3\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("text", "\"Selection Tag\" \"5 blocks \xC2\xB7 +125\""), 1u);
     // Moving the selection to a lone corner block says it cannot pop.

@@ -230,8 +230,7 @@ TEST_F(Pictures, ShapesOnEveryBlockOnceSwitchedOnAndAfterARestart) {
     EXPECT_EQ(CellsWithSymbols(Load(out_ / "shapes_off.png")), 0);
     // Switched on in the settings popup of the title, in one program run...
     Run("switch", store.path.string(),
-        "scene 0\nwait 1.5\nclick Guide Next\nclick Guide Next\nclick Guide Next\nwait 0.5\nclick Settings Button\n"
-        "wait 0.5\nclick Shapes checkbox\nframes 1\n");
+        "scene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Shapes checkbox\nframes 1\n");
     // ...and seen on the board in the next.
     Run("on", store.path.string(), "mode OneStage\n" + board + "shapes_on.png\n");
     EXPECT_EQ(CellsWithSymbols(Load(out_ / "shapes_on.png")), 100);

@@ -4,7 +4,19 @@
 // the context is made current before every AL call so two services can coexist (tests do this).
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// A library without the extension header (the browser's OpenAL) has no loopback
+// device either; its pieces are named here so the code builds, and the run-time
+// extension check then reports it missing.
+using LPALCLOOPBACKOPENDEVICESOFT = ALCdevice* (*)(const ALCchar*);
+using LPALCISRENDERFORMATSUPPORTEDSOFT = ALCboolean (*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+constexpr ALCenum ALC_SHORT_SOFT = 0x1402, ALC_FLOAT_SOFT = 0x1406, ALC_STEREO_SOFT = 0x1501,
+                  ALC_FORMAT_CHANNELS_SOFT = 0x1990, ALC_FORMAT_TYPE_SOFT = 0x1991, ALC_HRTF_SOFT = 0x1992,
+                  ALC_OUTPUT_LIMITER_SOFT = 0x199A;
+#endif
 
 #include <algorithm>
 #include <array>

@@ -49,6 +49,8 @@ public:
     bool background() const { return background_; }
     // Blocks until an event arrives or timeoutMs passes (no busy waiting).
     void WaitForEvent(int timeoutMs);
+    // Follows the engine's vertical-sync choice (applied when it changes).
+    void ApplyDisplaySettings(const Engine& engine);
 
 private:
     SdlPlatform();
@@ -63,9 +65,10 @@ private:
     std::unique_ptr<Events> events_;
     bool background_ = false;
     bool img_ = false;
+    int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 
-// The window loop: 60 frames a second paced by sleeping; each frame pumps events and
+// The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. In the
 // background the game does not tick: one frame delivers the pause, then the loop
 // sleeps until an event. Sets the platform's renderer on the engine if it has none.
