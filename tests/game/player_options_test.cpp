@@ -39,8 +39,8 @@ TEST(Guide, ScenarioRunsStartAsSeenUnlessTheKeyIsDeleted) {
 }
 
 TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
-    RunResult t = RunTrace("store-delete guide_shown\nscene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\nclick Guide Next\nclick Guide Next\n"
-                       "frames 1\nclick Guide Next\nwait 0.5\n");
+    RunResult t = RunTrace("store-delete guide_shown\nscene 0\nwait 1.5\nclick Guide Next\nclick Guide Back\n"
+                           "click Guide Next\nclick Guide Next\nframes 1\nclick Guide Next\nwait 0.5\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("text", "\"Label\" \"Got it!\""), 1u);
     EXPECT_EQ(t.Count("popup-close", "\"Guide Popup\""), 1u);
