@@ -110,7 +110,7 @@ public:
         log::SetEnabled(false);
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
-        engine_.SetRenderer(options.renderer);
+        engine_.SetRenderer(options.drawOnlyScreenshots ? nullptr : options.renderer);
         engine_.random().Seed(1);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
@@ -146,6 +146,15 @@ public:
         s.records = std::make_unique<UntracedStore>(options.storeDirectory.empty()
                                                         ? CreateMemoryStore()
                                                         : OpenFileStore({std::filesystem::path(options.storeDirectory) / "records", {}}));
+        // A scenario is not a player's first run: the how-to-play guide, which opens
+        // by itself once, starts as seen (untraced, as if from an earlier run) unless
+        // the store already says. `store-delete guide_shown` brings the first run back.
+        if (!s.store->HasKey(PrefKeys::Pref_Key_GuideShown)) {
+            trace::Sink* sink = trace::CurrentSink();
+            trace::SetSink(nullptr);
+            s.store->SetInt(PrefKeys::Pref_Key_GuideShown, 1);
+            trace::SetSink(sink);
+        }
         // The online services start as on a device whose player has answered the
         // consent form with "Do not consent": no adverts unless a scenario says so.
         auto screens = std::make_unique<scenes::GameStyleSdkScreens>();
@@ -354,9 +363,8 @@ private:
             Press(at);
         } else if (c == "key") {
             need(1);
-            if (w[1] != "back") throw BadLine{"the only key is back"};
             FrameInput in;
-            in.keysDown.push_back(KeyCode::Escape);
+            if (!AddNamedKey(w[1], in)) throw BadLine{"unknown key '" + w[1] + "' (" + kKeyNames + ")"};
             InputFrame(in);
         } else if (c == "app") {
             need(1);
@@ -406,8 +414,10 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
+            engine_.SetRenderer(options_.renderer);
             engine_.ForceRedraw();
             Frames(1);
+            if (options_.drawOnlyScreenshots) engine_.SetRenderer(nullptr);
             std::string error;
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
             trace::Emit("screenshot", trace::Quote(w[1]));

@@ -119,6 +119,9 @@ public:
     float tickStartTime = 10;
     std::int32_t tickStartRemainMove = 5;
     float _block_z_value = 80;
+    // The view's answer to a second tap on a lone selected block (a shake); game
+    // rules do not depend on it.
+    std::function<void(int, int)> onCannotPop;
 
     Main();
 
@@ -234,6 +237,8 @@ public:
     void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
+    // The store key of the current mode's best score (empty for an unknown mode).
+    std::string BestScoreKey() const;
 
 private:
     void StartMode();
@@ -241,7 +246,6 @@ private:
     Routine EndWithBanner(Sprite text, float delayFirst);
     Routine ResultStep();  // every end's last step: the result once the points are counted in
     static AudioService& Audio();
-    std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);
 
     void BeginGameRecords();   // each game's start: its counters, and the daily board

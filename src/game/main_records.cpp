@@ -37,6 +37,12 @@ void Main::BeginGameRecords() {
 void Main::ShowDailyBox() {
     if (!dailyGo) return;
     dailyGo->SetActive(true);
+    // The score box leaves the middle of the line (OneStage's place for it) for the
+    // place across from the daily box.
+    if (scoreGo) {
+        const Vec3 across = dailyGo->position();
+        scoreGo->SetPosition({-across.x, across.y, scoreGo->position().z});
+    }
     if (dailyDateText) dailyDateText->SetText("DAILY " + FormatDate(dailyDate));
     if (parText) parText->SetText("PAR " + GroupedNumber(dailyPar));
 }

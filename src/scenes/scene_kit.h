@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/art/sprites.h"
+#include "frontend/keyboard_nav.h"
 #include "platform/engine.h"
 #include "platform/render/components.h"
 
@@ -29,9 +30,16 @@ Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 
 Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Color face,
                        art::Icon onIcon, art::Icon offIcon, Look look);
 
+// A settings checkbox: a green disc with a tick when on, an empty grey ring when off.
+Toggle* MakeCheckbox(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Look look);
+
 // The scene's PopupManager with its dimming layer and the invisible full-screen
 // button behind popups, which calls onHidden.
 void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden);
+
+// The scene's keyboard navigator with its focus ring; buttons below canvas are the
+// scene's own.
+KeyboardNavigator* MakeKeyboardNavigator(Engine& e, GameObject* canvas);
 
 inline Color Rgba(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 

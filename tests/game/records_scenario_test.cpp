@@ -138,6 +138,16 @@ TEST(DailyScenario, TheBoardIsTheDatesForEveryPlayerAndTheNextDateDiffers) {
     EXPECT_EQ(a.Last("text", "Daily Date").detail, "\"Daily Date\" \"DAILY 2026-12-24\"");
 }
 
+TEST(DailyScenario, TheScoreBoxMakesRoomForTheDailyBox) {
+    RunResult t = RunTrace(DailyRun("2026-12-24", "1") + "dump object Score Box\ndump object Daily Box\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    const double score = Field(t.Last("object", "\"Score Box\"").detail, "x");
+    const double daily = Field(t.Last("object", "\"Daily Box\"").detail, "x");
+    // Each box is 296 wide: apart by that much, they do not cover each other.
+    EXPECT_GE(daily - score, 296) << t.text;
+    EXPECT_EQ(score, -daily);  // mirrored about the middle of the line
+}
+
 TEST(DailyScenario, TheResultLineIsCopiedAndTheDaysAreCounted) {
     TempDir dir("daily-result");
     // Three days in a row on one device, the middle one twice; the self-player
