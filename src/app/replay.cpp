@@ -10,11 +10,7 @@
 
 namespace tf {
 
-std::string BoardText(const Main& main) {
-    std::string text;
-    for (const std::string& row : main.BoardModel().Rows()) text += (text.empty() ? "" : "/") + row;
-    return text;
-}
+std::string BoardText(const Main& main) { return main.BoardText(); }
 
 std::string ReplayScenario(const Replay& r, bool* exact) {
     std::string s = "# tilefall replay: a " + std::string(ModeName(r.mode)) + " game on seed " + std::to_string(r.seed) +

@@ -22,6 +22,7 @@
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
 #include "game/daily.h"
+#include "game/kept_replay.h"
 #include "game/main.h"
 #include "game/statistics.h"
 #include "platform/audio/audio_service.h"
@@ -46,6 +47,8 @@ const auto kScenarioDate = std::chrono::system_clock::from_time_t(1781265600);  
 struct BadLine {
     std::string message;
 };
+
+constexpr const char* kReplayMismatch = "This replay does not match its recorded score";
 
 // A replay that played out differently from its recording.
 struct NotReproduced {
@@ -198,7 +201,8 @@ private:
     void Frames(long n) {
         EnsureScene();
         for (long k = 0; k < n; ++k) {
-            engine_.Frame(options_.frameSeconds);
+            // At a watched game's speed, one drawn frame is several game frames.
+            engine_.Advance(options_.frameSeconds);
             if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
@@ -435,6 +439,10 @@ private:
                 for (GameObject* go : all) DumpObject(name, go);
                 return;
             }
+            if (w.size() == 3 && w[1] == "replay") {
+                DumpKeptReplay(w[2]);
+                return;
+            }
             if (w.size() == 3 && w[1] == "stats") {
                 GameMode mode;
                 if (!ParseMode(w[2].c_str(), mode)) throw BadLine{"unknown mode '" + w[2] + "' (Classic, Timed, Move, OneStage)"};
@@ -451,7 +459,7 @@ private:
             else if (w[1] == "title")
                 DumpTitle();
             else
-                throw BadLine{"dump takes board, state, title, daily, stats MODE, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, daily, stats MODE, replay MODE|Daily, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
@@ -464,6 +472,24 @@ private:
                                  " biggestGroup=" + std::to_string(s.biggestGroup) + " boardsCleared=" +
                                  std::to_string(s.boardsCleared) + " longestRun=" + std::to_string(s.longestRun) +
                                  " seconds=" + std::to_string(s.seconds));
+    }
+
+    void DumpKeptReplay(const std::string& name) {
+        ReplaySlot slot = ReplaySlot::Daily;
+        GameMode mode;
+        if (ParseMode(name.c_str(), mode))
+            slot = SlotOf(mode);
+        else if (name != "Daily")
+            throw BadLine{"unknown replay '" + name + "' (Classic, Timed, Move, OneStage, Daily)"};
+        const std::optional<KeptReplay> r = LoadKeptReplay(Records(), slot);
+        if (!r) {
+            trace::Emit("kept-replay", std::string("slot=") + SlotName(slot) + " kept=false");
+            return;
+        }
+        trace::Emit("kept-replay", std::string("slot=") + SlotName(slot) + " kept=true mode=" + ModeName(r->mode) +
+                                       " score=" + std::to_string(r->score) + " taps=" + std::to_string(r->taps.size()) +
+                                       " endFrame=" + std::to_string(r->endFrame) + " startStage=" + std::to_string(r->startStage) +
+                                       " day=" + (r->daily ? FormatDate(CivilFromDays(r->day)) : "-") + " board=" + r->board);
     }
 
     void DumpDaily() {
@@ -494,7 +520,11 @@ private:
                 (played == board ? "" : "; the boards differ: recorded " + board + ", played " + played);
         }
         if (!m.empty()) {
-            trace::Emit("warn", trace::Quote("replay does not reproduce its recorded result: " + m));
+            trace::Emit("warn", trace::Quote(std::string(kReplayMismatch) + ": " + m));
+            // A watcher sees it said on the board, not a result that was never kept.
+            if (main) main->ShowReplayMismatch(score, m);
+            if (options_.afterFrame)
+                for (long k = 0; k < 600; ++k) Frames(1);
             throw NotReproduced{m};
         }
         trace::Emit("replay", "reproduced score=" + std::to_string(score));
@@ -643,7 +673,7 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         return 2;
     } catch (const NotReproduced& n) {
         out.flush();
-        err << "replay does not reproduce its recorded result: " << n.message << "\n";
+        err << kReplayMismatch << ": " << n.message << "\n";
         return 1;
     } catch (const Stopped&) {
     }

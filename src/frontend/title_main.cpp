@@ -38,6 +38,7 @@ void TitleMain::Awake() {
 void TitleMain::Start() {
     Engine& engine = *gameObject()->engine();
     DailyChoice::active = false;  // only the Daily button starts a daily game
+    engine.framesPerDraw = 1;     // a watched game's speed ends with it
     // The advertising controller outlives scenes: later visits find it.
     if (!engine.Find("AdManager")) AdManager::CreateIfMissing();
     Audio().Play(bgm_name, 1, 1);
@@ -120,6 +121,9 @@ void TitleMain::clearClassicData() {
 
 void TitleMain::OnPlayButton() {
     log::Info("OnPlayButton");
+    // A game is already chosen (the Daily button's, say): a late press must not
+    // change its mode under it.
+    if (IsRunning("FadeToPlayScene")) return;
     if (gameMode == GameMode::Classic) {
         if (isExistClassicData()) {
             // A missing stage reads as 0 and is shown as such.
@@ -198,6 +202,16 @@ void TitleMain::OnDailyButton() {
     DailyChoice::active = true;
     PlayChoice::gameMode = GameMode::OneStage;
     PlayChoice::continueMode = false;
+    FadeToPlayScene();
+}
+
+void TitleMain::OnWatchChosen(GameMode mode) {
+    log::Info(std::string("OnWatchChosen:") + ModeName(mode));
+    if (IsRunning("FadeToPlayScene")) return;
+    DailyChoice::active = false;
+    PlayChoice::gameMode = mode;
+    PlayChoice::continueMode = false;
+    if (PopupManager* popups = Popups(); popups && popups->isPopuped()) popups->closeCurrentPopup();
     FadeToPlayScene();
 }
 

@@ -60,6 +60,9 @@ public:
     void clearClassicData();
     // Beside the modes: today's daily board (a OneStage game), and the statistics.
     void OnDailyButton();
+    // Plays a kept game of `mode` (the statistics screen has chosen it for the game
+    // scene): closes the screen and fades to the game.
+    void OnWatchChosen(GameMode mode);
     void OnStatisticsButton();
 
 private:

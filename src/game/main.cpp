@@ -40,6 +40,7 @@ void Main::Awake() {
 }
 
 void Main::Start() {
+    StartWatching();
     ApplyCameraOrthSize();
     Audio().Play(bgm_name, 1, 1);
     _blocks.assign(WIDTH, {});
@@ -52,15 +53,26 @@ void Main::StartMode() {
     BeginGameRecords();
     switch (gameMode) {
         case GameMode::Classic:
-            if (!continueMode || !isExistClassicData())
+            if (watching) {
+                // A watched run starts where the kept one started.
+                currentStage = watched_.startStage;
+                score = watched_.startScore;
+                if (currentStage > 1 || score > 0)
+                    ResumeRun();
+                else
+                    startNewStage();
+            } else if (!continueMode || !isExistClassicData()) {
                 startNewStage();
-            else
+            } else {
                 startSavedStage();
+            }
             break;
         case GameMode::OneStage: startOneStage(); break;
         case GameMode::Move: startMoveGame(); break;
         case GameMode::Timed: startTimeGame(); break;
     }
+    gameLog_.startStage = gameMode == GameMode::Classic ? currentStage : 1;
+    gameLog_.startScore = gameMode == GameMode::Classic ? score : 0;
 }
 
 void Main::ApplyCameraOrthSize() {
@@ -141,6 +153,10 @@ void Main::startTimeGame() {
 // Resumes a saved Classic run: the stage and score kept at its last stage clear.
 void Main::startSavedStage() {
     loadStartGameState();
+    ResumeRun();
+}
+
+void Main::ResumeRun() {
     targetScore = getTargetScore(currentStage);
     stageText->SetText(std::to_string(currentStage));
     modeNumberText->SetText(std::to_string(targetScore));
@@ -151,6 +167,8 @@ void Main::startSavedStage() {
 
 void Main::OnPauseButton() {
     log::Info("OnPauseButton");
+    // A watched game never pauses: the pause popup would hold back its taps.
+    if (watching) return;
     if (!_finished && !_onProcessing)
         if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(pausePop, false);
 }

@@ -10,6 +10,7 @@
 //   main_end.cpp      game end, results, restart, back to the title
 //   main_store.cpp    saved data and best scores
 //   main_records.cpp  statistics of play and the daily board (beside the modes)
+//   main_watch.cpp    each game's log of taps, kept when best, and watching a kept game
 //   effects/lay_in.cpp, effects/score_effects.cpp   the board's lay-in and effects
 //   services/game_services.cpp                      leaderboards, achievements, adverts
 // Flags that keep the player out while a sequence runs: userInputEnabled (a pop
@@ -24,6 +25,7 @@
 
 #include "game/block.h"
 #include "game/board.h"
+#include "game/kept_replay.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
@@ -233,6 +235,29 @@ public:
     std::string DailyResult() const;        // the line the copy button copies
     void OnCopyResultButton();
 
+    // ---- watching a kept game: the scene plays it again from its log of taps, and
+    // nothing of it is recorded (no best score, statistics, kept game, leaderboard,
+    // achievement or saved Classic run)
+    bool watching = false;
+    GameObject* watchBarGo = nullptr;      // the leave and speed buttons under the board
+    TextLabel* speedText = nullptr;
+    GameObject* watchResultPop = nullptr;  // the watched game's end, or that it does not match
+    GameObject* rippleFxPrefab = nullptr;  // where a watched tap lands
+    GameObject* pauseButtonGo = nullptr;
+    int watchSpeed = 1;                    // frames run for each drawn frame: 1, 2 or 4
+    static constexpr int kWatchGraceFrames = 120;  // after the recorded end, a result that has not come is a mismatch
+    void OnLeaveWatchButton();
+    void OnSpeedButton();
+    // Stops the game and says, instead of a result, that it did not play as recorded
+    // (a watched game, or a replay file played in the window).
+    void ShowReplayMismatch(std::int32_t recordedScore, const std::string& why);
+    // The board as a kept game records it: rows top first joined by '/', '.' for empty.
+    std::string BoardText() const;
+    // The board the game ended on: a Classic or OneStage board when it ended, before
+    // its clearing bonus takes blocks away; a Timed or Move board at the result.
+    std::string EndBoard() const { return endBoard_.empty() ? BoardText() : endBoard_; }
+    const KeptReplay& gameLog() const { return gameLog_; }
+
     // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
     void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
@@ -251,6 +276,14 @@ private:
     void BeginGameRecords();   // each game's start: its counters, and the daily board
     void FinishGameRecords();  // each game's result: statistics and the daily records
     void ShowDailyBox();
+    void BeginGameLog();   // after the records' start: the random state the game starts from
+    void LogTap(int x, int y);
+    void KeepGame();       // at the result: kept when it is the best of its mode (or the day's)
+    void StartWatching();
+    void PlayWatchedTaps();
+    void ShowTapRipple(int x, int y);
+    void ShowWatchResult();
+    void ResumeRun();      // a Classic run from currentStage and score
     void SetCopyCaption(const std::string& caption);
 
     int popsRunning_ = 0;
@@ -258,6 +291,13 @@ private:
     std::int32_t gameBoardsCleared_ = 0;
     std::int32_t gameBlocksLeft_ = 0;
     double gameStartTime_ = 0;
+    KeptReplay gameLog_;
+    std::uint64_t gameStartFrame_ = 0;
+    bool gameLogFull_ = false;
+    KeptReplay watched_;
+    std::size_t watchNext_ = 0;
+    bool watchOver_ = false;
+    std::string endBoard_;  // a Classic or OneStage board as it ended, before its clearing bonus
     std::vector<Ref<GameObject>> liveEffects_;  // flying and big score numbers still on screen
     Vec3 modeNumberRest_{};
     bool modeNumberRestKnown_ = false;

@@ -41,6 +41,7 @@ std::array<Index, 4> Main::GetNeighbours(Index current) {
 
 void Main::OnClick(int x, int y) {
     if (onBoardTap) onBoardTap(x, y);
+    LogTap(x, y);
     PopupManager* popups = PopupManager::instance.get();
     if (popups && popups->isPopuped()) return;
     if (!userInputEnabled) return;

@@ -15,6 +15,7 @@ Routine Main::calculateBonusScore() {
     std::vector<Ref<Block>> remainBlocks;
     for (const Index& cell : BoardModel().Cells()) remainBlocks.emplace_back(BlockAt(cell.row, cell.col));
     gameBlocksLeft_ = static_cast<std::int32_t>(remainBlocks.size());
+    endBoard_ = BoardText();  // before the bonus takes blocks away
     int poppedBlockCount = 0;
     int bonusScore = 2000;
     GameObject* bonusLabelGo = bonusScoreGo->Find("Bonus Score");

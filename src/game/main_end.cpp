@@ -15,9 +15,12 @@ constexpr float kBannerMoveTime = 1.2f;
 
 Routine Main::ClassicGameFinished() {
     _gameOver = true;
-    // The run is over: there is nothing left to continue, also after a quit.
-    clearClassicData();
-    Prefs().Save();
+    // The run is over: there is nothing left to continue, also after a quit (a
+    // watched run was never the saved one).
+    if (!watching) {
+        clearClassicData();
+        Prefs().Save();
+    }
     co_await WaitForSeconds{1.0f};
     co_await ResultStep();
 }
@@ -57,6 +60,10 @@ Routine Main::EndWithBanner(Sprite text, float delayFirst) {
 // The result step shared by every end: wait for points still being counted in.
 Routine Main::ResultStep() {
     while (_increaseScore > 0) co_await WaitForSeconds{0.2f};
+    if (watching) {
+        ShowWatchResult();
+        co_return;
+    }
     recordScore();
     FinishGameRecords();
     showGameScore();

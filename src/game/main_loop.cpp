@@ -15,8 +15,10 @@ void Main::Update() {
     const FrameInput& input = engine.input();
     PopupManager* popups = PopupManager::instance.get();
 
-    // 1. Back key.
-    if (input.GetKeyDown(KeyCode::Escape)) {
+    // 1. Back key (leaves a watched game at any time).
+    if (watching) {
+        if (input.GetKeyDown(KeyCode::Escape)) OnLeaveWatchButton();
+    } else if (input.GetKeyDown(KeyCode::Escape)) {
         if (!popups || !popups->isPopuped())
             OnPauseButton();
         else if (popups->currentPopup.get() != gameOverPop)
@@ -61,7 +63,12 @@ void Main::Update() {
         }
     }
 
-    // 4. Input by platform.
+    // 4. Input by platform; a watched game takes its recorded taps instead, here,
+    // where the player's taps reached the game.
+    if (watching) {
+        PlayWatchedTaps();
+        return;
+    }
     switch (engine.platform) {
         case RuntimePlatform::OSXEditor:
             if (input.mouseUp) HandleTouchEnded({input.mousePosition.x, input.mousePosition.y});
@@ -103,6 +110,7 @@ void Main::HandleTouchMoved(Finger) {}
 void Main::HandleTouchCanceled(Finger) {}
 
 void Main::HandleTouchEnded(Finger f) {
+    if (watching) return;  // the keyboard's board cursor too
     if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) return;
     Camera* cam = Camera::main();
     if (!cam) return;

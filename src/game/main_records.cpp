@@ -17,9 +17,12 @@ void Main::BeginGameRecords() {
     gameBiggestGroup_ = gameBoardsCleared_ = gameBlocksLeft_ = 0;
     gameStartTime_ = engine.clock().time;
     if (dailyResultGo) dailyResultGo->SetActive(false);
-    dailyGame = DailyChoice::active && gameMode == GameMode::OneStage;
-    if (!dailyGame) return;
-    dailyDate = DailyChoice::date;
+    dailyGame = watching ? watched_.daily : DailyChoice::active && gameMode == GameMode::OneStage;
+    if (!dailyGame) {
+        BeginGameLog();
+        return;
+    }
+    dailyDate = watching ? CivilFromDays(watched_.day) : DailyChoice::date;
     const Board board = DailyBoard(dailyDate);
     dailyPar = DailyPar(board);
     // The lay-in draws the colours column by column from the left, each from the
@@ -32,6 +35,7 @@ void Main::BeginGameRecords() {
     log::Info("Daily board " + FormatDate(dailyDate) + " par " + std::to_string(dailyPar));
     SetCopyCaption("Copy");
     ShowDailyBox();
+    BeginGameLog();
 }
 
 void Main::ShowDailyBox() {
@@ -56,6 +60,7 @@ void Main::FinishGameRecords() {
     // The stage the run failed on was not passed.
     game.stagesCleared = gameMode == GameMode::Classic ? std::max(0, currentStage - 1) : 0;
     game.seconds = gameObject()->engine()->clock().time - gameStartTime_;
+    KeepGame();  // saved with the statistics
     RecordGame(Records(), game);
     if (!dailyGame) return;
     const DailyRecord day = RecordDaily(Records(), dailyDate, score);

@@ -21,12 +21,14 @@ const std::string Main::ACHIEVEMENT_PRO_ID = online_ids::kAchievementPro;
 const std::string Main::ACHIEVEMENT_MASTER_ID = online_ids::kAchievementMaster;
 
 void Main::showFullBannerFrequently() {
+    if (watching) return;
     adCalled += 1;
     if (adCalled % adFrequency == 0)
         if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(0);
 }
 
 void Main::submitGameScore() {
+    if (watching) return;
     std::string board;
     switch (gameMode) {
         case GameMode::Classic: board = LEADERBOARD_CLASSIC_ID; break;
@@ -54,6 +56,7 @@ void Main::CheckAchievement(std::int32_t popBlocksCount, std::int32_t points) {
 }
 
 void Main::OpenAchievement(const std::string& achievementId) {
+    if (watching) return;
     log::Info("OpenAchievement:" + achievementId);
     GamesService& games = Games();
     if (games.IsAuthenticated()) games.ReportProgress(achievementId, 100.0, [](bool) {});

@@ -43,6 +43,7 @@ void Main::goToNextStage() {
 }
 
 void Main::rememberStageClearedInfo() {
+    if (watching) return;
     Store& prefs = Prefs();
     prefs.SetInt(Pref_Key_Classic_LastStage, currentStage);
     prefs.SetInt(Pref_Key_Classic_LastScore, score);

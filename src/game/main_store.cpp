@@ -23,7 +23,7 @@ void Main::loadBestScore() {
 
 void Main::saveCurrentState() {
     Prefs().Save();
-    if (gameMode == GameMode::Classic && !_gameOver) saveClassicData();
+    if (gameMode == GameMode::Classic && !_gameOver && !watching) saveClassicData();
 }
 
 void Main::saveClassicData() { log::Info("saveClassicData"); }
@@ -48,6 +48,7 @@ void Main::loadStartGameState() {
 }
 
 void Main::recordScore() {
+    if (watching) return;
     std::string key = BestScoreKey();
     if (key.empty()) return;
     std::int32_t old = Prefs().GetInt(key);

@@ -710,7 +710,21 @@ void Engine::Frame(double frameSeconds) {
     if (onFrameEnd) onFrameEnd();
 }
 
+void Engine::Advance(double frameSeconds) {
+    const int n = std::max(1, framesPerDraw);
+    for (int i = 0; i < n && !quitRequested; ++i) {
+        skipDraw_ = i + 1 < n;
+        Frame(frameSeconds);
+    }
+    skipDraw_ = false;
+}
+
 void Engine::Draw() {
+    if (skipDraw_) {
+        // The picture waits for the drawn frame; what changed stays marked.
+        drewLastFrame_ = false;
+        return;
+    }
     overlay_.clear();
     overlayColor = Color::White();
     overlayDepth = 0;

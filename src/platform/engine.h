@@ -82,6 +82,11 @@ public:
     bool PressArea(const GameObject* go, Rect& area) const;
     void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
+    // Whole frames run for each drawn one (a watched replay's speed, 1, 2 or 4):
+    // Advance runs them back to back, drawing only the last, so a faster playback
+    // is still the same game frame for frame. The first frame takes the input.
+    int framesPerDraw = 1;
+    void Advance(double frameSeconds);
     std::uint64_t frameCount() const { return clock_.frameCount; }
     Clock& clock() { return clock_; }
     const FrameInput& input() const { return input_; }
@@ -177,6 +182,7 @@ public:
 private:
     friend class GameObject;
     friend class Behaviour;
+    bool skipDraw_ = false;  // a frame of Advance that is not drawn
     struct Task {
         std::uint64_t id = 0;
         Routine::Handle handle;

@@ -30,6 +30,7 @@ constexpr float kLineY = 436, kBoxW = 296, kBoxH = 100, kBoxX = 160;
 constexpr float kTopRowY = 528;
 constexpr float kTagY = -372;
 constexpr float kPraiseY = -140;
+constexpr float kWatchBarY = -446;
 // The banner's top edge lies 10 units below its position, clear of the header.
 constexpr float kBannerPivotY = 1 + 10.0f / 130.0f;
 
@@ -220,8 +221,19 @@ void BuildGameScene(Engine& e) {
                                    art::Icon::SoundOn, {"UI", 3});
     sound->onValueChanged = [main](bool on) { main->OnSoundToggle(on); };
     art::Icon pauseIcon = art::Icon::Pause;
-    MakeButton(e, canvas, "Pause Button", {270, kTopRowY, 0}, {68, 68}, kBoxFill, [main] { main->OnPauseButton(); },
-               {"UI", 3}, &pauseIcon);
+    Button* pauseButton = MakeButton(e, canvas, "Pause Button", {270, kTopRowY, 0}, {68, 68}, kBoxFill,
+                                     [main] { main->OnPauseButton(); }, {"UI", 3}, &pauseIcon);
+
+    // ---- watching a kept game: leave and speed under the board (the pause button,
+    // whose popup would hold back the taps, is hidden), a ripple where each tap lands
+    GameObject* watchBar = MakeObject(e, canvas, "Watch Bar", {0, kWatchBarY, 0});
+    art::Icon homeIcon = art::Icon::Home;
+    MakeButton(e, watchBar, "Leave Button", {-170, 0, 0}, {220, 64}, Rgba(250, 110, 90), [main] { main->OnLeaveWatchButton(); },
+               {"UI", 3}, &homeIcon, "Leave", 28);
+    MakeText(e, watchBar, "Watch Caption", "REPLAY", {0, 0, 0}, 24, kGold, {"UI", 3});
+    Button* speed = MakeButton(e, watchBar, "Speed Button", {170, 0, 0}, {160, 64}, Rgba(70, 160, 250),
+                               [main] { main->OnSpeedButton(); }, {"UI", 3}, nullptr, "\u00d71", 30);
+    watchBar->SetActive(false);
 
     // ---- popups
     MakePopupPresenter(e, canvas, [main] { main->OnHiddenButton(); });
@@ -285,6 +297,13 @@ void BuildGameScene(Engine& e) {
                [main] { main->OnCopyResultButton(); }, popButton, nullptr, "Copy", 26);
     dailyResult->SetActive(false);
 
+    // The end of a watched game: its score, or that it did not play as kept.
+    GameObject* watchEnd = MakePopup(e, canvas, "Watch Popup", "REPLAY");
+    MakeText(e, watchEnd, "Watch Score", "", {0, 150, 0}, 56, kGold, {"Popup", 7})->outline = Rgba(120, 60, 0, 200);
+    MakeText(e, watchEnd, "Watch Message", "", {0, 60, 0}, 22, Color::White(), {"Popup", 7});
+    MakeButton(e, watchEnd, "Watch Home Button", {0, -140, 0}, {340, 104}, Rgba(250, 110, 90),
+               [main] { main->OnLeaveWatchButton(); }, popButton, &home, "Menu", 38);
+
     // Ctrl+Q asks first, as on the title.
     GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
     MakeText(e, quit, "Quit Caption", "Quit Tilefall?", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
@@ -336,6 +355,12 @@ void BuildGameScene(Engine& e) {
     main->scoreFxPrefab = MakeScoreTemplate(e, "Score Fx", 30, Color::White())->gameObject();
     // 56 high: over a block of the top row the group's total still ends under the header.
     main->scoreBigFxPrefab = MakeScoreTemplate(e, "Score Big Fx", 56, kGold)->gameObject();
+    GameObject* ripple = e.CreateTemplate("Tap Ripple");
+    auto* rippleSprite = ripple->AddComponent<SpriteRenderer>();
+    rippleSprite->SetSprite(art::RoundedRect(72, 72, 36, Rgba(255, 255, 255, 30), Rgba(255, 255, 255, 230), 5));
+    rippleSprite->sortingLayer = "UI";
+    rippleSprite->sortingOrder = 9;
+    main->rippleFxPrefab = ripple;
 
     // ---- selection outline and status line
     auto* marker = canvas->AddComponent<SelectionMarker>();
@@ -358,6 +383,10 @@ void BuildGameScene(Engine& e) {
 
     // ---- the controller's scene-configured references
     main->pausePop = pause;
+    main->pauseButtonGo = pauseButton->gameObject();
+    main->watchBarGo = watchBar;
+    main->speedText = speed->gameObject()->Find("Label") ? speed->gameObject()->Find("Label")->GetComponent<TextLabel>() : nullptr;
+    main->watchResultPop = watchEnd;
     main->gameOverPop = over;
     main->bonusScoreGo = bonusGo;
     main->stageInfoGo = infoGo;

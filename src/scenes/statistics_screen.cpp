@@ -1,7 +1,9 @@
 // The statistics screen, in the look of the leaderboard screen.
 #include "scenes/statistics_screen.h"
 
+#include "frontend/title_main.h"
 #include "game/daily.h"
+#include "game/kept_replay.h"
 #include "game/statistics.h"
 #include "platform/services_access.h"
 #include "scenes/scene_kit.h"
@@ -41,7 +43,20 @@ public:
     std::vector<Image*> tabs;
     std::vector<TextLabel*> values;
     TextLabel* daily = nullptr;
+    GameObject* watch = nullptr;       // the shown mode's best game, when one is kept
+    GameObject* watchDaily = nullptr;  // the daily board's best game, when one is kept
     std::size_t selected = 0;
+
+    GameMode mode() const { return static_cast<GameMode>(static_cast<int>(selected) + 1); }
+    void Watch(ReplaySlot slot) {
+        std::optional<KeptReplay> kept = LoadKeptReplay(Records(), slot);
+        TitleMain* title = gameObject()->engine()->FindObjectOfType<TitleMain>();
+        if (!kept || !title) return;
+        const GameMode m = kept->mode;
+        WatchChoice::replay = std::move(kept);
+        WatchChoice::slot = slot;
+        title->OnWatchChosen(m);
+    }
 
     void Select(std::size_t index) {
         selected = index;
@@ -50,6 +65,8 @@ public:
         const ModeStats s = LoadStats(Records(), mode);
         for (int i = 0; i < kRowCount; ++i) values[static_cast<std::size_t>(i)]->SetText(kRows[i].value(s, mode));
         const DailyRecord d = LoadDaily(Records());
+        watch->SetActive(LoadKeptReplay(Records(), SlotOf(mode)).has_value());
+        watchDaily->SetActive(LoadKeptReplay(Records(), ReplaySlot::Daily).has_value());
         daily->SetText(d.played ? "Daily streak " + std::to_string(d.streak) + " \u00b7 longest " +
                                       std::to_string(d.longestStreak)
                                 : "No daily board played yet");
@@ -79,6 +96,13 @@ std::function<void()> BuildStatisticsScreen(Engine& e) {
                                           TextAlign::Right));
     }
     screen->daily = MakeText(e, root, "Daily Streak", "", {0, 236 - kRowCount * 70.0f, 0}, 24, kGold, look);
+    art::Icon play = art::Icon::Play;
+    screen->watch = MakeButton(e, root, "Watch Button", {-112, -306, 0}, {210, 56}, Rgba(80, 200, 120),
+                               [screen] { screen->Watch(SlotOf(screen->mode())); }, {"Popup", 8}, &play, "Watch", 26)
+                        ->gameObject();
+    screen->watchDaily = MakeButton(e, root, "Watch Daily Button", {112, -306, 0}, {210, 56}, Rgba(255, 180, 60),
+                                    [screen] { screen->Watch(ReplaySlot::Daily); }, {"Popup", 8}, &play, "Watch daily", 24)
+                             ->gameObject();
     Ref<StatisticsTabs> self(screen);
     return [self] {
         StatisticsTabs* s = self.get();

@@ -73,11 +73,11 @@ TEST(Replay, AReplayThatPlaysOutOtherwiseSaysSo) {
     wrongScore.replace(wrongScore.find(end), end.size(), "expect-end " + std::to_string(score + 5) + " ");
     Played a = Play(wrongScore);
     EXPECT_EQ(a.code, 1);
-    EXPECT_NE(a.err.find("replay does not reproduce its recorded result: recorded " + std::to_string(score + 5) +
+    EXPECT_NE(a.err.find("This replay does not match its recorded score: recorded " + std::to_string(score + 5) +
                          " points, played " + std::to_string(score)),
               std::string::npos)
         << a.err;
-    EXPECT_NE(a.trace.find("warn \"replay does not reproduce"), std::string::npos);
+    EXPECT_NE(a.trace.find("warn \"This replay does not match"), std::string::npos);
 
     // A pop left out: the first group selected is never popped.
     std::istringstream lines(replay);
@@ -89,7 +89,7 @@ TEST(Replay, AReplayThatPlaysOutOtherwiseSaysSo) {
     }
     Played b = Play(cut);
     EXPECT_EQ(b.code, 1);
-    EXPECT_NE(b.err.find("replay does not reproduce its recorded result"), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find("This replay does not match its recorded score"), std::string::npos) << b.err;
 }
 
 TEST(Replay, TapsAreScriptedSoTheirReleaseFallsOnTheRecordedFrame) {

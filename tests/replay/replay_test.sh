@@ -15,6 +15,6 @@ set +e
 "$game" --headless --scenario "$work/wrong.txt" > "$work/trace" 2> "$work/err"; code=$?
 set -e
 [ "$code" -eq 1 ] || fail "a replay that does not reproduce exits $code, not 1"
-grep -q "replay does not reproduce its recorded result: recorded 25 points, played 20" "$work/err" || fail "no message: $(cat "$work/err")"
-grep -q 'warn "replay does not reproduce' "$work/trace" || fail "no warning in the trace"
+grep -q "This replay does not match its recorded score: recorded 25 points, played 20" "$work/err" || fail "no message: $(cat "$work/err")"
+grep -q 'warn "This replay does not match' "$work/trace" || fail "no warning in the trace"
 echo "replay checks passed"

@@ -29,6 +29,24 @@ void RandomSource::Seed(std::uint64_t seed) {
     looks_.Seed(seed, ~seed);  // another stream of the same seed
 }
 
+RandomSource::State RandomSource::state() const {
+    State s;
+    s.game[0] = game_.state;
+    s.game[1] = game_.inc;
+    s.looks[0] = looks_.state;
+    s.looks[1] = looks_.inc;
+    s.queue.assign(queue_.begin(), queue_.end());
+    return s;
+}
+
+void RandomSource::SetState(const State& s) {
+    game_.state = s.game[0];
+    game_.inc = s.game[1] | 1u;  // an increment is always odd
+    looks_.state = s.looks[0];
+    looks_.inc = s.looks[1] | 1u;
+    queue_.assign(s.queue.begin(), s.queue.end());
+}
+
 std::uint32_t RandomSource::NextBits() { return game_.Next(); }
 std::uint32_t RandomSource::LookBits() { return looks_.Next(); }
 

@@ -27,6 +27,16 @@ public:
     // Each Range draw becomes a "random" trace event (off unless asked for: a board
     // draws a hundred times).
     void SetTraced(bool traced) { traced_ = traced; }
+    // Everything the next draws depend on: both streams and the queue. A game kept
+    // for replay starts from the state its own start left, so it plays again
+    // whatever was drawn before it (the title's draws, earlier games of a run).
+    struct State {
+        std::uint64_t game[2] = {};   // state, increment
+        std::uint64_t looks[2] = {};
+        std::vector<int> queue;
+    };
+    State state() const;
+    void SetState(const State& s);
 
 private:
     struct Pcg {

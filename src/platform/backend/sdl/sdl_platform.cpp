@@ -499,7 +499,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             continue;
         }
         pauseDelivered = false;
-        engine.Frame(1.0 / 60);
+        engine.Advance(1.0 / 60);
         next += frame;
         auto now = Clock::now();
         // After a long stall start afresh rather than racing to catch up.

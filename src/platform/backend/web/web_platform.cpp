@@ -214,7 +214,7 @@ void OnAnimationFrame(void* arg) {
     while (loop.owed >= kStep - 1e-4) {
         loop.owed -= kStep;
         engine.SetInput(BuildInput(loop));
-        engine.Frame(kStep);
+        engine.Advance(kStep);
         ++steps;
     }
     if (steps > 0) tf_web_frame_drawn(static_cast<double>(engine.frameCount()));
