@@ -95,9 +95,9 @@ void Main::ShowTapRipple(int x, int y) {
     if (!rippleFxPrefab) return;
     const Vec3 at = CellPosition(x, y, 0) + Vec3{BLOCK_SIZE / 2, BLOCK_SIZE / 2, -2};
     GameObject* ripple = Instantiate(rippleFxPrefab, at);
-    ripple->SetLocalScale(Vec3{0.5f, 0.5f, 1});
-    DOScale(ripple, 1.4f, 0.45f);
-    if (auto* g = ripple->GetComponent<Graphic>()) DOFade(g, 0, 0.45f);
+    ripple->SetLocalScale(Vec3{0.6f, 0.6f, 1});
+    DOScale(ripple, 1.5f, 0.45f);
+    if (auto* g = ripple->GetComponent<Graphic>()) DOFade(g, 0, 0.45f).SetEase(Ease::InQuad);  // bright, then gone
     Destroy(ripple, 0.5f);
 }
 
@@ -118,6 +118,7 @@ void Main::ShowWatchResult() {
     }
     watchOver_ = true;
     trace::Emit("watch", "reproduced score=" + std::to_string(score) + " board=" + played);
+    SetLabel(watchResultPop, "Watch Caption", "SCORE");
     SetLabel(watchResultPop, "Watch Score", GroupedNumber(score));
     SetLabel(watchResultPop, "Watch Message", "The kept game, played again");
     if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(watchResultPop, false);
@@ -130,7 +131,8 @@ void Main::ShowReplayMismatch(std::int32_t recordedScore, const std::string& why
     StopGameLeftovers();
     _finished = true;
     trace::Emit("warn", trace::Quote("This replay does not match its recorded score: " + why));
-    SetLabel(watchResultPop, "Watch Score", "recorded " + GroupedNumber(recordedScore));
+    SetLabel(watchResultPop, "Watch Caption", "RECORDED SCORE");
+    SetLabel(watchResultPop, "Watch Score", GroupedNumber(recordedScore));
     SetLabel(watchResultPop, "Watch Message", "This replay does not match its recorded score");
     if (PopupManager* popups = PopupManager::instance.get()) {
         if (popups->isPopuped()) popups->closeCurrentPopup();

@@ -230,7 +230,7 @@ void BuildGameScene(Engine& e) {
     art::Icon homeIcon = art::Icon::Home;
     MakeButton(e, watchBar, "Leave Button", {-170, 0, 0}, {220, 64}, Rgba(250, 110, 90), [main] { main->OnLeaveWatchButton(); },
                {"UI", 3}, &homeIcon, "Leave", 28);
-    MakeText(e, watchBar, "Watch Caption", "REPLAY", {0, 0, 0}, 24, kGold, {"UI", 3});
+    MakeText(e, watchBar, "Watch Bar Caption", "REPLAY", {0, 0, 0}, 24, kGold, {"UI", 3});
     Button* speed = MakeButton(e, watchBar, "Speed Button", {170, 0, 0}, {160, 64}, Rgba(70, 160, 250),
                                [main] { main->OnSpeedButton(); }, {"UI", 3}, nullptr, "\u00d71", 30);
     watchBar->SetActive(false);
@@ -299,8 +299,9 @@ void BuildGameScene(Engine& e) {
 
     // The end of a watched game: its score, or that it did not play as kept.
     GameObject* watchEnd = MakePopup(e, canvas, "Watch Popup", "REPLAY");
-    MakeText(e, watchEnd, "Watch Score", "", {0, 150, 0}, 56, kGold, {"Popup", 7})->outline = Rgba(120, 60, 0, 200);
-    MakeText(e, watchEnd, "Watch Message", "", {0, 60, 0}, 22, Color::White(), {"Popup", 7});
+    MakeText(e, watchEnd, "Watch Caption", "SCORE", {0, 200, 0}, 28, kCaption, {"Popup", 7});
+    MakeText(e, watchEnd, "Watch Score", "", {0, 140, 0}, 72, kGold, {"Popup", 7})->outline = Rgba(120, 60, 0, 200);
+    MakeText(e, watchEnd, "Watch Message", "", {0, 50, 0}, 26, Color::White(), {"Popup", 7});
     MakeButton(e, watchEnd, "Watch Home Button", {0, -140, 0}, {340, 104}, Rgba(250, 110, 90),
                [main] { main->OnLeaveWatchButton(); }, popButton, &home, "Menu", 38);
 
@@ -357,7 +358,7 @@ void BuildGameScene(Engine& e) {
     main->scoreBigFxPrefab = MakeScoreTemplate(e, "Score Big Fx", 56, kGold)->gameObject();
     GameObject* ripple = e.CreateTemplate("Tap Ripple");
     auto* rippleSprite = ripple->AddComponent<SpriteRenderer>();
-    rippleSprite->SetSprite(art::RoundedRect(72, 72, 36, Rgba(255, 255, 255, 30), Rgba(255, 255, 255, 230), 5));
+    rippleSprite->SetSprite(art::RoundedRect(84, 84, 42, Rgba(255, 226, 92, 40), Rgba(255, 236, 150, 255), 7));
     rippleSprite->sortingLayer = "UI";
     rippleSprite->sortingOrder = 9;
     main->rippleFxPrefab = ripple;

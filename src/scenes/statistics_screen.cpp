@@ -95,12 +95,12 @@ std::function<void()> BuildStatisticsScreen(Engine& e) {
         screen->values.push_back(MakeText(e, row, "Value", "", {200, 0, 0}, 30, i == 2 ? kGold : Color::White(), look,
                                           TextAlign::Right));
     }
-    screen->daily = MakeText(e, root, "Daily Streak", "", {0, 236 - kRowCount * 70.0f, 0}, 24, kGold, look);
+    screen->daily = MakeText(e, root, "Daily Streak", "", {0, 252 - kRowCount * 70.0f, 0}, 24, kGold, look);
     art::Icon play = art::Icon::Play;
-    screen->watch = MakeButton(e, root, "Watch Button", {-112, -306, 0}, {210, 56}, Rgba(80, 200, 120),
+    screen->watch = MakeButton(e, root, "Watch Button", {-112, -290, 0}, {210, 56}, Rgba(80, 200, 120),
                                [screen] { screen->Watch(SlotOf(screen->mode())); }, {"Popup", 8}, &play, "Watch", 26)
                         ->gameObject();
-    screen->watchDaily = MakeButton(e, root, "Watch Daily Button", {112, -306, 0}, {210, 56}, Rgba(255, 180, 60),
+    screen->watchDaily = MakeButton(e, root, "Watch Daily Button", {112, -290, 0}, {210, 56}, Rgba(255, 180, 60),
                                     [screen] { screen->Watch(ReplaySlot::Daily); }, {"Popup", 8}, &play, "Watch daily", 24)
                              ->gameObject();
     Ref<StatisticsTabs> self(screen);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/daily.h"
 #include "game/kept_replay.h"
 #include "platform/store/store.h"
 #include "scenario_harness.h"
@@ -89,7 +90,7 @@ TEST(KeptReplay, AnAutoplayedGameInEachModeIsWatchedToItsScoreAndBoard) {
         }
         EXPECT_EQ(Word(t.First("watch", "reproduced").detail, "board"), board);
         EXPECT_EQ(t.Count("popup-show", "Watch Popup"), 1u);
-        EXPECT_EQ(t.Last("text", "Watch Score").detail.find("recorded"), std::string::npos);
+        EXPECT_EQ(t.Last("text", "Watch Score").detail, "\"Watch Score\" \"" + GroupedNumber(std::stoi(score)) + "\"");
 
         // Watching changed nothing: no write to the save, no statistics, nothing
         // sent to the games service, no game kept.
@@ -174,13 +175,14 @@ struct Tamper {
     const char* what;
     const char* key;
     int value;
-    const char* why;  // the end of the warning
+    const char* why;    // the end of the warning
+    const char* shown;  // the score the popup shows: the recorded one, never the played one
 };
 
 TEST(KeptReplay, ATamperedKeptGameSaysItDoesNotMatchInsteadOfAResult) {
     const Tamper tampers[] = {
-        {"a higher score on record", "replay_1stage_score", 27005, "recorded 27005 points, played 27000"},
-        {"the last tap left out", "replay_1stage_taps", 3, "no result 120 frames after the recorded end"},
+        {"a higher score on record", "replay_1stage_score", 27005, "recorded 27005 points, played 27000", "27,005"},
+        {"the last tap left out", "replay_1stage_taps", 3, "no result 120 frames after the recorded end", "27,000"},
     };
     for (const Tamper& tamper : tampers) {
         SCOPED_TRACE(tamper.what);
@@ -192,7 +194,9 @@ TEST(KeptReplay, ATamperedKeptGameSaysItDoesNotMatchInsteadOfAResult) {
             records->SetInt(tamper.key, tamper.value);
             ASSERT_TRUE(records->Save());
         }
-        RunResult t = RunTrace(kOpenStatistics + "click Watch Button\nwait 40\ndump object Watch Message\ndump object Watch Score\n"
+        RunResult t = RunTrace(kOpenStatistics +
+                                   "click Watch Button\nwait 40\ndump object Watch Message\ndump object Watch Score\n"
+                                   "dump object Watch Caption\n"
                                                  "key back\nwait 3\ndump title\n",
                                dir.path.string());
         ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -200,8 +204,9 @@ TEST(KeptReplay, ATamperedKeptGameSaysItDoesNotMatchInsteadOfAResult) {
         EXPECT_EQ(t.Count("watch", "reproduced"), 0u);
         EXPECT_NE(t.Last("object", "Watch Message").detail.find("text=\"This replay does not match its recorded score\""),
                   std::string::npos);
-        // The played number is not shown as the game's result.
-        EXPECT_EQ(t.Last("object", "Watch Score").detail.find("text=\"27,000\""), std::string::npos);
+        // The number shown is the recorded one, and said to be.
+        EXPECT_NE(t.Last("object", "Watch Caption").detail.find("text=\"RECORDED SCORE\""), std::string::npos);
+        EXPECT_NE(t.Last("object", "Watch Score").detail.find(std::string("text=\"") + tamper.shown + "\""), std::string::npos);
         EXPECT_EQ(t.Field("title", "scene"), "0");
     }
 }
