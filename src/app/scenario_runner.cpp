@@ -523,8 +523,18 @@ private:
             trace::Emit("warn", trace::Quote(std::string(kReplayMismatch) + ": " + m));
             // A watcher sees it said on the board, not a result that was never kept.
             if (main) main->ShowReplayMismatch(score, m);
-            if (options_.afterFrame)
-                for (long k = 0; k < 600; ++k) Frames(1);
+            // Until the popup that says so is up; a watcher of the window then has ten
+            // seconds to read it (or leaves sooner).
+            try {
+                auto shown = [&] {
+                    PopupManager* popups = PopupManager::instance.get();
+                    return !main || (popups && popups->currentPopup.get() == main->watchResultPop);
+                };
+                for (long k = 0; k < 120 && !shown(); ++k) Frames(1);
+                if (options_.afterFrame)
+                    for (long k = 0; k < 600; ++k) Frames(1);
+            } catch (const Stopped&) {
+            }
             throw NotReproduced{m};
         }
         trace::Emit("replay", "reproduced score=" + std::to_string(score));

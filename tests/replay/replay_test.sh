@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tilefall --replay plays a replay in a window and says it reproduced; a replay whose
-# recorded result the game does not reach exits 1 and says so.
+# recorded result the game does not reach exits 1 and says so, headless and in a window.
 set -euo pipefail
 game=$1 here=$2
 work=$(mktemp -d)
@@ -17,4 +17,12 @@ set -e
 [ "$code" -eq 1 ] || fail "a replay that does not reproduce exits $code, not 1"
 grep -q "This replay does not match its recorded score: recorded 25 points, played 20" "$work/err" || fail "no message: $(cat "$work/err")"
 grep -q 'warn "This replay does not match' "$work/trace" || fail "no warning in the trace"
+grep -q 'popup-show "Watch Popup"' "$work/trace" || fail "the game does not say so on the board"
+
+# In the window too: the popup says so, then the program ends with the same status.
+set +e
+"$game" --replay "$work/wrong.txt" --speed 4 > "$work/out" 2> "$work/err"; code=$?
+set -e
+[ "$code" -eq 1 ] || fail "a watched replay that does not reproduce exits $code, not 1"
+grep -q "This replay does not match its recorded score" "$work/err" || fail "no message from the window: $(cat "$work/err")"
 echo "replay checks passed"
