@@ -320,6 +320,11 @@ void BuildGameScene(Engine& e) {
     keys->muteToggle = sound;
     keys->onPauseKey = [main] { main->OnPauseButton(); };
     keys->onQuitKey = [main, quit] {
+        // A watched game has nothing to keep, and a popup would hold back its taps.
+        if (main->watching) {
+            main->gameObject()->engine()->quitRequested = true;
+            return;
+        }
         PopupManager* popups = PopupManager::instance.get();
         // A finished game keeps its game-over popup: Menu leads on to the title, where Ctrl+Q asks.
         if (!popups || popups->currentPopup.get() == main->gameOverPop || popups->currentPopup.get() == quit) return;

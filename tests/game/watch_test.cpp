@@ -211,6 +211,24 @@ TEST(KeptReplay, ATamperedKeptGameSaysItDoesNotMatchInsteadOfAResult) {
     }
 }
 
+// A continued Classic run (stage 2 from 1,500 points) ends on its first board: one
+// pop of four, then nothing to pop. Watching it starts where the run did.
+TEST(KeptReplay, AContinuedClassicRunIsWatchedFromWhereItStarted) {
+    std::string board = Checkerboard();
+    board[1] = '0';  // one group of four in the top left
+    RunResult t = RunTrace("store-set ClassicGameData 1\nstore-set classic_lastStage 2\nstore-set classic_lastScore 1500\n"
+                           "mode Classic\ncontinue true\nboard\n" + board +
+                           "scene 1\nwait 9\ntap 0 9\ntap 0 9\nwait 16\ndump replay Classic\n" + kOpenStatistics.substr(0, kOpenStatistics.find("click 1")) +
+                           "click Classic Tab\nclick Watch Button\nwait 30\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.Field("kept-replay", "startStage"), "2");
+    EXPECT_EQ(t.Field("kept-replay", "score"), "1580");
+    EXPECT_EQ(t.Count("watch", "reproduced score=1580"), 1u) << t.text.substr(t.text.size() - 2000);
+    // The run's end deleted its saved marker; watching it deletes nothing.
+    EXPECT_EQ(t.Count("store-delete", "ClassicGameData"), 1u);
+    EXPECT_LT(t.FirstFrame("store-delete", "ClassicGameData"), t.FirstFrame("watch", "start"));
+}
+
 KeptReplay Game(std::int32_t score, std::size_t taps, std::int32_t day = 0) {
     KeptReplay g;
     g.mode = GameMode::OneStage;
