@@ -96,11 +96,14 @@ TEST(KeptReplay, AnAutoplayedGameInEachModeIsWatchedToItsScoreAndBoard) {
         // sent to the games service, no game kept.
         EXPECT_EQ(t.All("stats")[0].detail, t.All("stats")[1].detail);
         EXPECT_EQ(t.Last("kept-replay").detail, kept.detail);
+        // (The games played sent their scores, as the player is signed in.)
+        EXPECT_LT(t.FirstFrame("sdk", "games.ReportScore"), start.frame);
+        EXPECT_GE(t.FirstFrame("sdk", "games.ReportScore"), 0);
         for (const TraceLine& l : t.lines) {
             if (l.frame < start.frame) continue;
             EXPECT_NE(l.kind, "store-set") << l.detail;
             EXPECT_NE(l.kind, "store-delete") << l.detail;
-            EXPECT_FALSE(l.kind == "sdk" && l.detail.find("games.report") != std::string::npos) << l.detail;
+            EXPECT_FALSE(l.kind == "sdk" && l.detail.find("games.Report") != std::string::npos) << l.detail;
         }
         const int expectedSpeed = c.speedClicks % 3 == 0 ? 1 : 1 << (c.speedClicks % 3);
         if (c.speedClicks > 0) {
@@ -139,6 +142,19 @@ TEST(KeptReplay, WatchRunsWholeFramesForEachDrawnFrameAtEachSpeed) {
     EXPECT_EQ(t.Count("watch", "leave"), 1u);
     EXPECT_EQ(t.Count("watch", "reproduced"), 0u);
     EXPECT_EQ(t.Field("title", "scene"), "0");
+}
+
+// Two pops of fifty: the game unlocks achievements and sends its score when it is
+// played, and nothing at all when it is watched.
+TEST(KeptReplay, AWatchedGameSendsNoScoreAndUnlocksNoAchievement) {
+    RunResult t = RunTrace("signed-in true\n" + kClearHalves + kOpenStatistics + "click Watch Button\nwait 30\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    const long start = t.FirstFrame("watch", "start");
+    ASSERT_EQ(t.Count("watch", "reproduced score=27000"), 1u);
+    std::size_t before = 0, after = 0;
+    for (const TraceLine& l : t.All("sdk", "games.Report")) ++(l.frame < start ? before : after);
+    EXPECT_GE(before, 2u);  // an achievement and the score
+    EXPECT_EQ(after, 0u);
 }
 
 TEST(KeptReplay, TheStatisticsScreenOffersWatchOnlyForAKeptGame) {
