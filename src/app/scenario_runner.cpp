@@ -339,6 +339,8 @@ private:
             if (!cam) throw BadLine{"tap needs a scene with a camera"};
             Vec3 world = Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0};
             Vec3 screen = cam->WorldToScreenPoint(world);
+            // Watched in a window (`--replay`), a replay's taps show where they land.
+            if (Main* main = GameMain(); main && options_.afterFrame) main->ShowTapRipple(x, y);
             Press({screen.x, screen.y}, SameFrame(w));
         } else if (c == "touch") {
             if (w.size() != 3 && w.size() != 4) need(2);

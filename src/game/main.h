@@ -251,6 +251,8 @@ public:
     // Stops the game and says, instead of a result, that it did not play as recorded
     // (a watched game, or a replay file played in the window).
     void ShowReplayMismatch(std::int32_t recordedScore, const std::string& why);
+    // A ripple where a watched tap lands (also a replay file's taps in the window).
+    void ShowTapRipple(int x, int y);
     // The board as a kept game records it: rows top first joined by '/', '.' for empty.
     std::string BoardText() const;
     // The board the game ended on: a Classic or OneStage board when it ended, before
@@ -281,7 +283,6 @@ private:
     void KeepGame();       // at the result: kept when it is the best of its mode (or the day's)
     void StartWatching();
     void PlayWatchedTaps();
-    void ShowTapRipple(int x, int y);
     void ShowWatchResult();
     void ResumeRun();      // a Classic run from currentStage and score
     void SetCopyCaption(const std::string& caption);
