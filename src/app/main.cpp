@@ -35,6 +35,9 @@ const char* kUsage =
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
+    "  --renderer auto|software|accelerated\n"
+    "                            how the window is drawn; auto (the default) draws in software unless\n"
+    "                            a GPU is found whose GL driver is not itself a software one\n"
     "  --help, --version\n";
 
 
@@ -50,6 +53,7 @@ struct Args {
     bool silent = false;
     bool draw = false;
     bool autoplay = false;
+    tf::sdl::RendererChoice renderer = tf::sdl::RendererChoice::Auto;
 };
 
 int Fail(const std::string& message) {
@@ -72,7 +76,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             exitCode = 0;
             return false;
         } else if (arg == "--version") {
-            std::printf("tilefall %s\n", TILEFALL_VERSION);
+            std::printf("tilefall %s\nrenderer: %s (change with --renderer; the window log says what was chosen)\n",
+                        TILEFALL_VERSION, tf::sdl::RendererChoiceName(a.renderer));
             exitCode = 0;
             return false;
         } else if (arg == "--headless") {
@@ -110,6 +115,13 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             a.after = std::strtod(v, &end);
             if (*end || !std::isfinite(a.after) || a.after < 0 || a.after > 3600) {
                 exitCode = Fail("--after takes seconds from 0 to 3600");
+                return false;
+            }
+        } else if (arg == "--renderer") {
+            const char* v = value("auto, software or accelerated");
+            if (!v) return false;
+            if (!tf::sdl::ParseRendererChoice(v, a.renderer)) {
+                exitCode = Fail(std::string("unknown renderer '") + v + "' (auto, software or accelerated)");
                 return false;
             }
         } else if (arg == "--mode") {
@@ -183,6 +195,7 @@ int RunWithWindow(const Args& a) {
     tf::sdl::WindowOptions wo;
     wo.width = a.width;
     wo.height = a.height;
+    wo.renderer = a.renderer;
     std::string error;
     auto platform = tf::sdl::SdlPlatform::Create(wo, error);
     if (!platform) {

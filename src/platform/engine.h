@@ -69,6 +69,17 @@ public:
     int screenHeight() const { return screenHeight_; }
     // Run fn on the main thread at the start of the next frame (thread-safe).
     void Post(std::function<void()> fn);
+    // Called on the posting thread after Post, so a window loop asleep in its idle
+    // wait wakes up for the work (set before other threads start, and left alone).
+    std::function<void()> onPost;
+    // Real seconds until the next frame that could change anything, judged after a
+    // frame: 0 when the next frame has work (a tween, a particle, a routine waiting
+    // a frame, a pending Start or scene load, posted work, undelivered input, a
+    // changed picture, a behaviour whose Update needs every frame); the time to the
+    // earliest routine wait, delayed call, delayed destruction or behaviour deadline
+    // otherwise; kNothingDue (behaviour.h) when only input can change anything. A window loop
+    // sleeps that long; the frames it skips are empty ones.
+    double SecondsUntilDue();
 
     // ---- objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/engine.h"
 
@@ -24,13 +25,14 @@ struct WindowOptions {
     std::string title = "Tilefall";
     bool resizable = true;
     bool visible = true;
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 class SdlPlatform {
 public:
-    // Creates the window and a renderer (accelerated if possible, else software;
-    // under SDL_VIDEODRIVER=dummy only software exists). nullptr and a message on
-    // failure, such as when there is no display.
+    // Creates the window and a renderer as options.renderer asks (see
+    // renderer_choice.h; under SDL_VIDEODRIVER=dummy only software exists).
+    // nullptr and a message on failure, such as when there is no display.
     static std::unique_ptr<SdlPlatform> Create(const WindowOptions& options, std::string& error);
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;
@@ -39,16 +41,24 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
+    // What renderer was chosen and why, as logged at start.
+    const std::string& rendererDescription() const { return rendererDescription_; }
+    bool softwareRenderer() const { return software_; }
 
     // Turns pending SDL events into this frame's engine input and app events;
     // false when the window was closed or the app asked to quit. Call once per
     // engine frame: a press and a release of the same button or finger in one pump
     // are split over two frames (the release is held back), so a quick tap is still
-    // seen as a press followed by a release.
+    // seen as a press followed by a release. What waits is bounded: a burst of
+    // clicks collapses to the first and the last state, and the back key is never
+    // held back behind them.
     bool PumpEvents(Engine& engine);
     bool background() const { return background_; }
-    // Blocks until an event arrives or timeoutMs passes (no busy waiting).
-    void WaitForEvent(int timeoutMs);
+    // Blocks until an event arrives or timeoutMs passes (no busy waiting; a
+    // negative timeout waits for ever). True when an event is waiting for the pump.
+    bool WaitForEvent(int timeoutMs);
+    // Input held back from the last pump waits for the next frame.
+    bool inputWaiting() const;
 
 private:
     SdlPlatform();
@@ -63,6 +73,8 @@ private:
     std::unique_ptr<Events> events_;
     bool background_ = false;
     bool img_ = false;
+    bool software_ = false;
+    std::string rendererDescription_;
 };
 
 // The window loop: 60 frames a second paced by sleeping; each frame pumps events and
