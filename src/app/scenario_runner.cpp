@@ -277,7 +277,8 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
-            engine_.ForceRedraw();
+            // The picture as the frames built it up, redrawing only what changed.
+            engine_.MarkChanged();
             Frames(1);
             std::string error;
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};

@@ -122,7 +122,10 @@ public:
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
     int overlayDepth = 0;
-    void ForceRedraw() { changed_ = true; }
+    void ForceRedraw() {
+        changed_ = true;
+        fullRedraw_ = true;
+    }
 
     // ---- services
     Services services;
@@ -221,6 +224,7 @@ private:
 
     Renderer* renderer_ = nullptr;
     bool changed_ = true;
+    bool fullRedraw_ = true;  // the next draw list asks for the whole picture
     std::vector<OverlayItem> overlay_, lastOverlay_;
     Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
