@@ -135,10 +135,14 @@ Sprite DrawBackground() {
     return canvas.Finish("Background", {w, h}, {0.5f, 0.5f}, true);
 }
 
+float RoundedRectDensity(float width, float height) {
+    return std::min(kPixelsPerUnit, std::sqrt(262144.0f / std::max(width * height, 1.0f)));
+}
+
 Sprite DrawRoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     // Large panels are drawn at a lower density (never under about one pixel per
     // unit on a full-screen panel) so no panel costs more than a quarter of a million pixels.
-    float ppu = std::min(kPixelsPerUnit, std::sqrt(262144.0f / std::max(width * height, 1.0f)));
+    float ppu = RoundedRectDensity(width, height);
     Canvas canvas(width, height, ppu);
     const P c{width / 2, height / 2}, half{width / 2, height / 2};
     std::vector<float> field = canvas.Field([&](P p) { return Box(p, c, half, radius); }, borderWidth * ppu + 1);
@@ -172,18 +176,23 @@ Color BlockColor(int colorType) {
 Sprite Block(int colorType, bool selected) {
     static Cache<std::tuple<int, bool>> cache;
     int type = ((colorType % 5) + 5) % 5;
-    return cache.Get({type, selected}, [&] { return DrawBlock(type, selected); });
+    return cache.Get({type, selected}, [&] {
+        return Lazy("Block", kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected); });
+    });
 }
 
 Sprite Background() {
     static Cache<int> cache;
-    return cache.Get(0, [] { return DrawBackground(); });
+    return cache.Get(0, [] { return Lazy("Background", 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
 }
 
 Sprite RoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     static Cache<std::tuple<float, float, float, ColorKey, ColorKey, float>> cache;
     return cache.Get({width, height, radius, Key(fill), Key(border), borderWidth},
-                     [&] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });
+                     [&] {
+                         return Lazy("RoundedRect", width, height, RoundedRectDensity(width, height), {0.5f, 0.5f},
+                                     [=] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });
+                     });
 }
 
 Sprite Solid(Color color, float width, float height) {

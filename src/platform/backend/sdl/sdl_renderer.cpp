@@ -51,8 +51,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
         SDL_DestroyTexture(it->second.texture);
         sprites_.erase(it);
     }
-    if (data->width <= 0 || data->height <= 0 ||
-        data->pixels.size() < static_cast<std::size_t>(data->width) * data->height)
+    const std::vector<std::uint32_t>& pixels = data->Pixels();
+    if (data->width <= 0 || data->height <= 0 || pixels.size() < static_cast<std::size_t>(data->width) * data->height)
         return nullptr;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, data->width, data->height);
@@ -62,7 +62,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
         sprites_[data] = {sprite, nullptr};
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, data->pixels.data(), data->width * 4);
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), data->width * 4);
+    data->ReleasePixels();  // the texture has them now; a lost device draws them again
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     sprites_[data] = {sprite, tex};
