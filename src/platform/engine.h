@@ -96,6 +96,14 @@ public:
                 if (auto* t = go->GetComponent<T>()) return t;
         return nullptr;
     }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (GameObject* go : objects_)
+            if (!go->destroyed_)
+                if (auto* t = go->GetComponent<T>()) found.push_back(t);
+        return found;
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // ---- scenes

@@ -81,6 +81,7 @@ void BuildGameScene(Engine& e) {
     camera->backgroundColor = Rgba(14, 16, 48);
 
     SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    bg->gameObject()->AddComponent<ScalesWithView>();
     MakeSprite(e, nullptr, "Board Panel",
                art::RoundedRect(664, 664, 30, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
                {"Background", 1});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/behaviour.h"
+#include "platform/render/components.h"
 #include "sdl_test_util.h"
 
 namespace tf {
@@ -192,6 +193,32 @@ TEST_F(InputTest, ResizingTheWindowResizesTheEngineScreen) {
     Mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
     Step();
     EXPECT_EQ(engine_.input().mousePosition, (Vec2{0, 259}));
+}
+
+TEST_F(InputTest, ResizingTheWindowRefitsTheRunningScenesCamera) {
+    // A scene sized for the first screen: the camera shows 649.8 units across and
+    // the background is scaled to it. After each resize the same width is shown.
+    auto rule = [](int w, int h) { return 64980.0f / (static_cast<float>(w) / static_cast<float>(h)) / 200.0f; };
+    auto* camera = engine_.CreateObject("Main Camera")->AddComponent<Camera>();
+    camera->orthographicSize = rule(kW, kH);
+    GameObject* bg = engine_.CreateObject("Background");
+    bg->AddComponent<ScalesWithView>();
+    bg->SetLocalScale({2, 2, 1});
+    GameObject* plain = engine_.CreateObject("Board Panel");
+    Step();
+    const float bgPerSize = 2 / camera->orthographicSize;
+    struct Size { int w, h; } sizes[] = {{150, 260}, {540, 960}, {960, 540}, {300, 300}};
+    for (Size z : sizes) {
+        SDL_SetWindowSize(platform_->window(), z.w, z.h);
+        Step();
+        ASSERT_EQ(engine_.screenWidth(), z.w);
+        EXPECT_NEAR(camera->orthographicSize, rule(z.w, z.h), rule(z.w, z.h) * 1e-5f) << z.w << "x" << z.h;
+        // The visible width stays just wider than the 640-unit board.
+        EXPECT_NEAR(2 * camera->orthographicSize * static_cast<float>(z.w) / static_cast<float>(z.h), 649.8f, 0.01f);
+        EXPECT_NEAR(bg->localScale().x, bgPerSize * camera->orthographicSize, 1e-4f) << z.w << "x" << z.h;
+        EXPECT_EQ(bg->localScale().z, 1);
+        EXPECT_EQ(plain->localScale().x, 1) << "only objects sized to the view follow it";
+    }
 }
 
 TEST_F(InputTest, QuitAndWindowCloseEndThePump) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/components.h"
 
 namespace tf::sdl {
 
@@ -173,7 +174,10 @@ void SdlPlatform::SyncScreenSize(Engine& engine) {
     SDL_GetRendererOutputSize(sdlRenderer_, &ev.outW, &ev.outH);
     SDL_GetWindowSize(window_, &ev.winW, &ev.winH);
     if (ev.outW > 0 && ev.outH > 0 && (engine.screenWidth() != ev.outW || engine.screenHeight() != ev.outH)) {
+        const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
         engine.SetScreenSize(ev.outW, ev.outH);
+        // The running scene's camera follows at once, not at the next scene load.
+        FitViewToScreen(engine, oldW, oldH);
         engine.ForceRedraw();
     }
 }
