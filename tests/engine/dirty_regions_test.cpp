@@ -26,20 +26,33 @@ TEST(DirtyRegions, BoxAroundRoundsOutwardsAddsTheMarginAndClips) {
 TEST(DirtyRegions, ADirtyBoxGrowsToHoldTheItemsItTouchesWhole) {
     // A changed score digit over a score box: the box is redrawn whole, and a block
     // far away is left alone.
-    std::vector<Box> items = {{100, 100, 300, 200}, {400, 600, 460, 660}};
+    std::vector<ItemBox> items = {{{100, 100, 300, 200}, {99, 99, 301, 201}}, {{400, 600, 460, 660}, {399, 599, 461, 661}}};
     DirtyPlan plan = PlanRedraw({{150, 140, 170, 160}}, items, kScreen);
     ASSERT_FALSE(plan.full);
     ASSERT_EQ(plan.boxes.size(), 1u);
-    EXPECT_EQ(plan.boxes[0], (Box{100, 100, 300, 200}));
+    EXPECT_EQ(plan.boxes[0], (Box{99, 99, 301, 201}));
 }
 
 TEST(DirtyRegions, GrowingRepeatsUntilNoItemIsCut) {
     // Three items in a chain, each overlapping the next: touching the first pulls in all.
-    std::vector<Box> items = {{0, 0, 50, 50}, {40, 40, 90, 90}, {80, 80, 130, 130}, {300, 300, 310, 310}};
+    std::vector<ItemBox> items;
+    for (Box b : {Box{0, 0, 50, 50}, Box{40, 40, 90, 90}, Box{80, 80, 130, 130}, Box{300, 300, 310, 310}})
+        items.push_back({b, b});
     DirtyPlan plan = PlanRedraw({{10, 10, 20, 20}}, items, kScreen);
     ASSERT_FALSE(plan.full);
     ASSERT_EQ(plan.boxes.size(), 1u);
     EXPECT_EQ(plan.boxes[0], (Box{0, 0, 130, 130}));
+}
+
+TEST(DirtyRegions, NeighboursWhoseMarginsTouchDoNotPullEachOtherIn) {
+    // A row of blocks 2 pixels apart, each with a 1-pixel margin: changing one
+    // redraws that one, not the row.
+    std::vector<ItemBox> row;
+    for (int i = 0; i < 10; ++i) row.push_back({{i * 52, 400, i * 52 + 50, 450}, {i * 52 - 1, 399, i * 52 + 51, 451}});
+    DirtyPlan plan = PlanRedraw({row[4].whole}, row, kScreen);
+    ASSERT_FALSE(plan.full);
+    ASSERT_EQ(plan.boxes.size(), 1u);
+    EXPECT_EQ(plan.boxes[0], row[4].whole);
 }
 
 TEST(DirtyRegions, OverlappingBoxesMergeAndSeparateOnesStaySeparate) {
@@ -66,11 +79,11 @@ TEST(DirtyRegions, TooManyBoxesMergeTheCheapestPairs) {
 TEST(DirtyRegions, MostOfTheScreenMeansAFullRedraw) {
     EXPECT_TRUE(PlanRedraw({{0, 0, 540, 900}}, {}, kScreen).full);
     // An item that covers the screen (a dimming layer) pulls any change into a full redraw.
-    EXPECT_TRUE(PlanRedraw({{10, 10, 20, 20}}, {{0, 0, 540, 960}}, kScreen).full);
+    EXPECT_TRUE(PlanRedraw({{10, 10, 20, 20}}, {{{0, 0, 540, 960}, {0, 0, 540, 960}}}, kScreen).full);
 }
 
 TEST(DirtyRegions, NothingChangedMeansNothingToRedraw) {
-    DirtyPlan plan = PlanRedraw({{5, 5, 5, 9}, {}}, {{0, 0, 10, 10}}, kScreen);
+    DirtyPlan plan = PlanRedraw({{5, 5, 5, 9}, {}}, {{{0, 0, 10, 10}, {0, 0, 11, 11}}}, kScreen);
     EXPECT_FALSE(plan.full);
     EXPECT_TRUE(plan.boxes.empty());
 }

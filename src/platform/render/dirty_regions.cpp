@@ -67,7 +67,7 @@ void MergeCheapestPair(std::vector<Box>& boxes) {
 
 }  // namespace
 
-DirtyPlan PlanRedraw(std::vector<Box> dirty, const std::vector<Box>& items, const Box& screen, std::size_t maxBoxes,
+DirtyPlan PlanRedraw(std::vector<Box> dirty, const std::vector<ItemBox>& items, const Box& screen, std::size_t maxBoxes,
                      double fullShare) {
     DirtyPlan plan;
     std::erase_if(dirty, [](const Box& b) { return b.empty(); });
@@ -84,9 +84,9 @@ DirtyPlan PlanRedraw(std::vector<Box> dirty, const std::vector<Box>& items, cons
             return plan;
         }
         for (Box& b : dirty)
-            for (const Box& item : items)
-                if (!item.empty() && b.Overlaps(item) && !b.Contains(item)) {
-                    b = b.Union(item);
+            for (const ItemBox& item : items)
+                if (!item.core.empty() && b.Overlaps(item.core) && !b.Contains(item.whole)) {
+                    b = b.Union(item.whole);
                     grew = true;
                 }
         if (!grew) {

@@ -29,10 +29,18 @@ struct DirtyPlan {
     std::vector<Box> boxes;  // otherwise these (none: nothing to redraw)
 };
 
-// dirty: what changed (old and new places); items: boxes of everything drawn over
-// the cached layers. Merges while more than maxBoxes remain or they cover over
-// fullShare of the screen.
-DirtyPlan PlanRedraw(std::vector<Box> dirty, const std::vector<Box>& items, const Box& screen,
+// An item drawn over the cached layers: where its pixels are (core) and where its
+// filtering can reach (whole, a pixel more). A box that meets an item's core grows
+// to its whole; one that only grazes the margin leaves it (nothing visible is cut),
+// so neighbours a few pixels apart do not pull each other in.
+struct ItemBox {
+    Box core, whole;
+};
+
+// dirty: what changed (old and new places); items: everything drawn over the cached
+// layers. Merges while more than maxBoxes remain, and gives up for a full redraw
+// when they cover over fullShare of the screen.
+DirtyPlan PlanRedraw(std::vector<Box> dirty, const std::vector<ItemBox>& items, const Box& screen,
                      std::size_t maxBoxes = 12, double fullShare = 0.8);
 
 }  // namespace tf

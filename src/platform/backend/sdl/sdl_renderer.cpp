@@ -176,8 +176,7 @@ void SdlRenderer::DrawTextItem(const DrawItem& item, const Mapping& m) {
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
 }
 
-Box SdlRenderer::ItemBox(const DrawItem& item, const Mapping& m, const Box& screen) {
-    constexpr int kMargin = 2;  // linear filtering reaches a pixel beyond the edge
+Box SdlRenderer::BoxOf(const DrawItem& item, const Mapping& m, const Box& screen, int kMargin) {
     if (item.kind == DrawItem::Kind::Text) {
         TextPlace p;
         if (!LayoutText(item, m, p)) return {};
@@ -281,23 +280,32 @@ void SdlRenderer::Render(const DrawList& list) {
     const Mapping m = MappingFor(list);
     const Box screen{0, 0, m.width, m.height};
     boxes_.resize(list.items.size());
-    for (std::size_t i = 0; i < list.items.size(); ++i) boxes_[i] = ItemBox(list.items[i], m, screen);
+    coreBoxes_.resize(list.items.size());
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        // Linear filtering reaches a pixel beyond an item's edge.
+        coreBoxes_[i] = BoxOf(list.items[i], m, screen, 0);
+        boxes_[i] = coreBoxes_[i].empty() ? Box{} : BoxAround(static_cast<float>(coreBoxes_[i].x0), static_cast<float>(coreBoxes_[i].y0),
+                                                            static_cast<float>(coreBoxes_[i].x1 - coreBoxes_[i].x0),
+                                                            static_cast<float>(coreBoxes_[i].y1 - coreBoxes_[i].y0), 1, screen);
+    }
     overlayBoxes_.resize(list.overlay.size());
     for (std::size_t i = 0; i < list.overlay.size(); ++i) {
         const Rect& r = list.overlay[i].screen;
-        overlayBoxes_[i] = BoxAround(r.x, r.y, r.w, r.h, 2, screen);
+        overlayBoxes_[i] = BoxAround(r.x, r.y, r.w, r.h, 1, screen);
     }
 
     // What changed since the last list: each item by its key, in the same order.
-    bool sameView = last_.screenWidth == m.width && last_.screenHeight == m.height &&
-                    last_.clearColor == list.clearColor && last_.orthographicSize == list.orthographicSize &&
-                    last_.cameraPosition == list.cameraPosition && !list.fullRedraw && renders_ > 1;
+    const bool sameCamera = last_.screenWidth == m.width && last_.screenHeight == m.height &&
+                            last_.clearColor == list.clearColor && last_.orthographicSize == list.orthographicSize &&
+                            last_.cameraPosition == list.cameraPosition && renders_ > 1;
+    bool sameView = sameCamera && !list.fullRedraw;
     std::vector<Box> dirty;
     std::vector<std::uint64_t> since(list.items.size(), renders_);
     std::unordered_map<std::uint64_t, std::size_t> before;
+    bool duplicateKeys = false;  // then items cannot be told apart: redraw everything
     before.reserve(last_.items.size());
     for (std::size_t i = 0; i < last_.items.size(); ++i)
-        if (!before.emplace(last_.items[i].key, i).second) sameView = false;  // keys must be unique
+        if (!before.emplace(last_.items[i].key, i).second) duplicateKeys = true;
     std::vector<bool> kept(last_.items.size(), false);
     std::size_t lastIndex = 0;
     bool inOrder = true, prefixSame = true;
@@ -333,17 +341,21 @@ void SdlRenderer::Render(const DrawList& list) {
         if (i < last_.overlay.size()) dirty.push_back(lastOverlayBoxes_[i]);
     }
     since_ = std::move(since);
+    if (duplicateKeys) sameView = prefixSame = false;
 
     DirtyPlan plan;
     plan.full = true;
     if (software_ && sameView && inOrder && prefixSame && cache_ && cacheK_ > 0) {
-        std::vector<Box> movable(boxes_.begin() + static_cast<std::ptrdiff_t>(cacheK_), boxes_.end());
-        movable.insert(movable.end(), overlayBoxes_.begin(), overlayBoxes_.end());
+        std::vector<ItemBox> movable;
+        for (std::size_t i = cacheK_; i < boxes_.size(); ++i) movable.push_back({coreBoxes_[i], boxes_[i]});
+        for (const Box& o : overlayBoxes_) movable.push_back({o, o});
         plan = PlanRedraw(std::move(dirty), movable, screen);
     }
     presented_.clear();
     if (plan.full) {
-        RebuildCache(list, m);
+        // The cached layers still hold when only the picture above them is in doubt.
+        if (!(cache_ && cacheK_ > 0 && sameCamera && prefixSame && cacheW_ == m.width && cacheH_ == m.height))
+            RebuildCache(list, m);
         if (cacheK_ > 0) {
             SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);

@@ -55,7 +55,8 @@ private:
     void DrawSpriteItem(const DrawItem& item, const Mapping& m);
     bool LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place);  // false: nothing to draw
     void DrawTextItem(const DrawItem& item, const Mapping& m);
-    Box ItemBox(const DrawItem& item, const Mapping& m, const Box& screen);
+    // Screen box of an item, grown by margin pixels.
+    Box BoxOf(const DrawItem& item, const Mapping& m, const Box& screen, int margin);
     // Items [from, to) (only those meeting *only, if given).
     void DrawItems(const DrawList& list, std::size_t from, std::size_t to, const Mapping& m, const Box* only);
     void DrawOverlay(const DrawList& list, const Box* only);
@@ -80,7 +81,7 @@ private:
     // Redrawing only what changed (software renderer: the window keeps its pixels).
     bool software_ = false;
     DrawList last_;                      // the list drawn last, to compare against
-    std::vector<Box> boxes_, lastBoxes_, overlayBoxes_, lastOverlayBoxes_;
+    std::vector<Box> boxes_, coreBoxes_, lastBoxes_, overlayBoxes_, lastOverlayBoxes_;
     std::vector<std::uint64_t> since_;   // per item of last_: the render since which it is unchanged
     std::vector<Box> presented_;         // what the last render put on screen
     SDL_Texture* cache_ = nullptr;       // the settled bottom items, drawn once
