@@ -409,7 +409,12 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         auto now = Clock::now();
         // After a long stall start afresh rather than racing to catch up.
         if (next + 4 * frame < now) next = now;
-        double due = platform.inputWaiting() ? 0 : engine.SecondsUntilDue();
+        if (platform.inputWaiting()) {
+            // The second half of a click (its release) is due now, not a frame later.
+            next = now;
+            continue;
+        }
+        double due = engine.SecondsUntilDue();
         if (due < 1.5 * kStep) {
             if (next > now) std::this_thread::sleep_until(next);
             continue;
