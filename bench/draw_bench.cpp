@@ -66,14 +66,6 @@ void BM_Draw_OneBlockChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw_OneBlockChanged)->Unit(benchmark::kMicrosecond);
 
-std::vector<std::string> TwentyGroupBoard() {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 8; ++r) rows.push_back(r % 2 ? "0101010101" : "1010101010");
-    rows.push_back("4444444444");
-    rows.push_back("4444444444");
-    return rows;
-}
-
 void BM_Draw_20BlockPopFrames(benchmark::State& state) {
     DrawnScene d;
     if (!d.platform) return state.SkipWithError("no hidden window");

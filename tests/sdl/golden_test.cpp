@@ -4,12 +4,10 @@
 // pictures taken before the drawing was reworked, region by region, so a fault
 // shows where it is.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/scenario_runner.h"
@@ -20,24 +18,6 @@ namespace tf {
 namespace {
 
 const std::string kGolden = TF_GOLDEN_DIR;
-
-test::Picture Load(const std::string& path) {
-    test::Picture pic;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return pic;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    pic.width = s->w;
-    pic.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            pic.pixels.push_back({static_cast<int>((row[x] >> 16) & 255), static_cast<int>((row[x] >> 8) & 255),
-                                  static_cast<int>(row[x] & 255)});
-    }
-    SDL_FreeSurface(s);
-    return pic;
-}
 
 // Regions of 60 x 60 pixels whose largest channel difference exceeds tolerance.
 std::vector<std::string> DifferingRegions(const test::Picture& want, const test::Picture& got, int tolerance) {
@@ -90,10 +70,10 @@ TEST(GoldenPictures, FramesDrawnPieceByPieceMatchThePicturesTakenBefore) {
     std::string scenario;
     std::istringstream lines(text.str());
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, std::regex("screenshot (\\S+)"))) {
-            names.push_back(m[1]);
-            line = "screenshot " + dir + m[1].str();
+        const std::string command = "screenshot ";
+        if (line.rfind(command, 0) == 0) {
+            names.push_back(line.substr(command.size()));
+            line = command + dir + names.back();
         }
         scenario += line + "\n";
     }
@@ -116,7 +96,7 @@ TEST(GoldenPictures, FramesDrawnPieceByPieceMatchThePicturesTakenBefore) {
                 static_cast<double>(counting.redrawnArea) / (540.0 * 960.0));
 
     for (const std::string& name : names) {
-        test::Picture want = Load(kGolden + "/" + name), got = Load(dir + name);
+        test::Picture want = test::LoadPng(kGolden + "/" + name), got = test::LoadPng(dir + name);
         ASSERT_EQ(want.width, 540) << name;
         ASSERT_EQ(got.width, want.width) << name;
         ASSERT_EQ(got.height, want.height) << name;

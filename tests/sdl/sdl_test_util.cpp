@@ -20,17 +20,13 @@ std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height) {
     return p;
 }
 
-Picture Snapshot(Renderer& renderer) {
-    std::string path = ::testing::TempDir() + "sdl_frame_" + std::to_string(::getpid()) + ".png";
-    std::string error;
+Picture LoadPng(const std::string& path) {
     Picture pic;
-    EXPECT_TRUE(renderer.SavePng(path, error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
     if (!loaded) return pic;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    std::remove(path.c_str());
+    if (!s) return pic;
     pic.width = s->w;
     pic.height = s->h;
     for (int y = 0; y < s->h; ++y) {
@@ -40,6 +36,16 @@ Picture Snapshot(Renderer& renderer) {
                                   static_cast<int>(row[x] & 255)});
     }
     SDL_FreeSurface(s);
+    return pic;
+}
+
+Picture Snapshot(Renderer& renderer) {
+    std::string path = ::testing::TempDir() + "sdl_frame_" + std::to_string(::getpid()) + ".png";
+    std::string error;
+    EXPECT_TRUE(renderer.SavePng(path, error)) << error;
+    Picture pic = LoadPng(path);
+    EXPECT_GT(pic.width, 0) << IMG_GetError();
+    std::remove(path.c_str());
     return pic;
 }
 

@@ -24,6 +24,8 @@ struct Picture {
 std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height);
 // Saves the last frame to a temporary PNG and loads it back.
 Picture Snapshot(Renderer& renderer);
+// A PNG file's pixels; an empty picture if it cannot be read.
+Picture LoadPng(const std::string& path);
 // A sprite of one colour, w x h pixels.
 Sprite SolidSprite(Color c, Vec2 worldSize, int w = 2, int h = 2);
 
