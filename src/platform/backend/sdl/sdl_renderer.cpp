@@ -106,7 +106,11 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     style.outlinePixels = style.outline.a > 0 ? reference / 10 : 0;
     TextTexture t = text_.Get(sprite.lettering, style);
     if (!t.texture || t.inkW <= 0 || t.inkH <= 0) return;
-    float fit = std::min(w / static_cast<float>(t.inkW), h / static_cast<float>(t.inkH));
+    // Never rasterized larger than the screen: a word zooming far past it (praise)
+    // would take tens of MiB per size; beyond the screen it is drawn scaled up.
+    float fitW = std::min(w, std::max(2.0f, static_cast<float>(screenW_))),
+          fitH = std::min(h, std::max(2.0f, static_cast<float>(screenH_)));
+    float fit = std::min(fitW / static_cast<float>(t.inkW), fitH / static_cast<float>(t.inkH));
     style.pointSize = static_cast<int>(Quantize(reference * fit));
     style.outlinePixels = style.outline.a > 0 ? std::max(1, style.pointSize / 10) : 0;
     t = text_.Get(sprite.lettering, style);
@@ -278,6 +282,8 @@ void SdlRenderer::Render(const DrawList& list) {
         }
     }
     const Mapping m = MappingFor(list);
+    screenW_ = m.width;
+    screenH_ = m.height;
     const Box screen{0, 0, m.width, m.height};
     boxes_.resize(list.items.size());
     coreBoxes_.resize(list.items.size());

@@ -77,6 +77,7 @@ private:
     bool keepFrames_ = true;
     std::vector<std::uint32_t> frame_;  // ARGB8888, row 0 at the top
     int frameW_ = 0, frameH_ = 0;
+    int screenW_ = 0, screenH_ = 0;  // of the frame being drawn
 
     // Redrawing only what changed (software renderer: the window keeps its pixels).
     bool software_ = false;
