@@ -7,6 +7,13 @@ packages=(build-essential cmake ninja-build pkg-config clang
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-quicksand fonts-dejavu-core
           libopenal-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool libgl1-mesa-dri)
+# --web: also what the web build and its browser tests need.
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten autoconf automake libtool dpkg-dev python3 fontconfig chromium)
+  # Node.js may come from elsewhere than Debian; only a machine without it gets Debian's.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and a clang build that
-# must compile without a warning.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the thread stress test
+# under ThreadSanitizer, a clang build that must compile without a warning, and
+# the web build in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,7 +17,17 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 
+# ThreadSanitizer: only the program whose code crosses threads (the advertising
+# SDK's app-state notification and the advert-closed handlers), to keep CI short.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target services_stress_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/services/services_stress_tests
+
 cmake --preset clang >/dev/null
 cmake --build --preset clang
+
+# The web version, played in Chromium with a phone's viewport.
+scripts/web.sh --build-only
+( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs )
 
 echo "tilefall: all tests passed"

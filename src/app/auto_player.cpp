@@ -8,17 +8,45 @@
 
 namespace tf {
 
+void AutoPlayer::Tap(Vec2 screen) {
+    gameObject()->engine()->ScriptPointer(screen, true);
+    releaseAt_ = screen;
+}
+
+bool AutoPlayer::TapObject(GameObject* go) {
+    Engine& engine = *gameObject()->engine();
+    Rect area;
+    Camera* cam = engine.FindObjectOfType<Camera>();
+    if (!go || !cam || !engine.PressArea(go, area)) return false;
+    Vec3 at = cam->WorldToScreenPoint({area.x + area.w / 2, area.y + area.h / 2, 0});
+    Tap({at.x, at.y});
+    return true;
+}
+
+bool AutoPlayer::TapCell(int x, int y) {
+    Camera* cam = gameObject()->engine()->FindObjectOfType<Camera>();
+    if (!cam) return false;
+    Vec3 at = cam->WorldToScreenPoint(Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0});
+    Tap({at.x, at.y});
+    return true;
+}
+
 void AutoPlayer::Update() {
     Engine& engine = *gameObject()->engine();
+    if (releaseAt_) {
+        engine.ScriptPointer(*releaseAt_, false);
+        releaseAt_.reset();
+        return;
+    }
     if (engine.clock().time < nextMove_) return;
     nextMove_ = engine.clock().time + thinkSeconds;
 
-    if (TitleMain* title = engine.FindObjectOfType<TitleMain>()) {
+    if (engine.FindObjectOfType<TitleMain>()) {
         if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) {
-            if (GameObject* yes = engine.Find("Yes Button")) yes->GetComponent<Button>()->Click();
+            TapObject(engine.Find("Yes Button"));
             return;
         }
-        title->OnPlayButton();
+        TapObject(engine.Find("Play Button"));
         return;
     }
     Main* main = engine.FindObjectOfType<Main>();
@@ -26,10 +54,7 @@ void AutoPlayer::Update() {
     if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) {
         GameObject* over = main->gameOverPop;
         if (popups->currentPopup.get() == over && over->localScale() == Vec3::one()) {
-            if (GameObject* again = over->Find("Restart Button")) {
-                ++gamesStarted;
-                again->GetComponent<Button>()->Click();
-            }
+            if (TapObject(over->Find("Restart Button"))) ++gamesStarted;
         }
         return;
     }
@@ -40,26 +65,14 @@ void AutoPlayer::Update() {
             for (int y = 0; y < Main::HEIGHT; ++y)
                 if (Block* b = main->BlockAt(x, y); b && b->state() == Block::StateType::STATE_SELECTED) {
                     selected_ = false;
-                    main->OnClick(x, y);
+                    TapCell(x, y);
                     return;
                 }
         selected_ = false;
     }
-    int bestX = -1, bestY = -1;
-    std::size_t bestSize = 0;
-    for (int x = 0; x < Main::WIDTH; ++x)
-        for (int y = 0; y < Main::HEIGHT; ++y)
-            if (main->BlockAt(x, y)) {
-                std::size_t size = main->GetAdjacentBlocks(x, y).size();
-                if (size > bestSize) {
-                    bestSize = size;
-                    bestX = x;
-                    bestY = y;
-                }
-            }
-    if (bestX < 0 || bestSize < 2) return;
-    main->OnClick(bestX, bestY);
-    selected_ = true;
+    const BoardGroup best = main->BoardModel().LargestGroup();
+    if (best.size < 2) return;
+    selected_ = TapCell(best.cell.row, best.cell.col);
 }
 
 AutoPlayer* EnableAutoPlay(Engine& engine) {

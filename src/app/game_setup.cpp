@@ -1,13 +1,17 @@
 // Services and scenes of the game programs.
+#include "assets/sounds/sound_bank.h"
 #include "app/game_setup.h"
 
 #include <cstdlib>
 
+#include "platform/sdk/untraced_store.h"
 #include "scenes/game_scene.h"
+#include "scenes/sdk_screens.h"
+#include "services/online_catalogue.h"
 
 namespace tf {
 
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral, bool houseAds) {
     GameServices s;
     // --data-dir wins; TILEFALL_DATA_DIR is the same setting for scripts and tests.
     std::filesystem::path dir = DefaultDataDirectory();
@@ -15,17 +19,32 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent) {
     if (!dataDirectory.empty()) dir = dataDirectory;
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
-    audio.settingsFile = dir / "audio.cfg";
+    if (!ephemeral) audio.settingsFile = dir / "audio.cfg";
+    audio.sounds = LazyGameSounds();
     s.audio = CreateAudioService(audio);
-    s.store = OpenFileStore({dir, {}});
-    s.games = CreateLocalGamesService(true);
+    s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
+    s.sdkScreens = std::make_unique<scenes::GameStyleSdkScreens>();
+    s.onlineStore = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "services", {}}));
+    s.wallClock = std::make_unique<SystemWallClock>();
+    LocalSdkOptions online;
+    online.store = s.onlineStore.get();
+    online.clock = s.wallClock.get();
+    online.screens = s.sdkScreens.get();
+    online.catalogue = GameCatalogue();
+    online.houseAds = houseAds;
+    s.online = std::make_unique<LocalSdks>(std::move(online));
     return s;
 }
 
 void InstallGame(Engine& engine, GameServices& services) {
-    engine.services = {services.audio.get(), services.store.get(), services.games.get()};
+    engine.services = {services.audio.get(), services.store.get()};
+    services.online->Install(engine.services);
     AudioService* audio = services.audio.get();
-    engine.onFrameEnd = [audio] { audio->Update(); };
+    MainThreadQueue* sdkQueue = &services.online->queue();
+    engine.onFrameEnd = [audio, sdkQueue] {
+        audio->Update();
+        sdkQueue->RunReady();
+    };
     engine.onSceneUnload = [audio] { audio->StopLoops(); };
     scenes::RegisterScenes(engine);
 }

@@ -6,7 +6,8 @@
 
 #include "platform/audio/audio_service.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
+#include "platform/sdk/local_screens.h"
 #include "platform/store/store.h"
 
 namespace tf {
@@ -14,11 +15,18 @@ namespace tf {
 struct GameServices {
     std::unique_ptr<AudioService> audio;
     std::unique_ptr<Store> store;
-    std::unique_ptr<GamesService> games;
+    std::unique_ptr<LocalScreens> sdkScreens;
+    std::unique_ptr<Store> onlineStore;  // the online services' own data, apart from the save
+    std::unique_ptr<WallClock> wallClock;
+    std::unique_ptr<LocalSdks> online;   // games service, consent and house adverts
 };
 
 // dataDirectory empty: the user's data folder. silent: no audio device at all.
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent);
+// ephemeral: nothing is read from or written to the data folder (in-memory stores,
+// sound settings kept only for the run), for pictures taken of the game.
+// houseAds false (--no-ads): no house adverts in this run.
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral = false,
+                                bool houseAds = true);
 void InstallGame(Engine& engine, GameServices& services);
 
 }  // namespace tf

@@ -1,5 +1,8 @@
 // tilefall: play in a window, run a scenario headless, or take a screenshot.
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,12 +10,18 @@
 #include <fstream>
 #include <memory>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
+
+#include <SDL.h>
 
 #include "app/auto_player.h"
+#include "app/replay.h"
 #include "app/game_setup.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
+#include "app/solve_command.h"
 #include "game/main.h"
 #include "platform/backend/sdl/sdl_platform.h"
 #include "platform/backend/sdl/sdl_renderer.h"
@@ -38,17 +47,22 @@ const char* kUsage =
     "  --renderer auto|software|accelerated\n"
     "                            how the window is drawn; auto (the default) draws in software unless\n"
     "                            a GPU is found whose GL driver is not itself a software one\n"
+    "  --record-replay FILE      with --mode: write the first finished game as a replay scenario\n"
+    "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
+    "                            reproduced its recorded result\n"
+    "  solve [options] < BOARD   play a board with the solver and print its moves (solve --help)\n"
     "  --help, --version\n";
 
 
 struct Args {
     bool headless = false;
-    std::string scenario, store, screenshot, dataDir, trace;
+    std::string scenario, store, screenshot, dataDir, trace, recordReplay, replay;
+    int speed = 1;
     double after = 6;
     bool hasMode = false;
     tf::GameMode mode = tf::GameMode::Classic;
     int scene = -1;
-    long seed = -1;
+    std::optional<std::uint64_t> seed;
     int width = 540, height = 960;
     bool silent = false;
     bool draw = false;
@@ -59,6 +73,32 @@ struct Args {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tilefall: %s\n%s", message.c_str(), kUsage);
     return 2;
+}
+
+// Option values are read whole: "540x960junk", "-7" or "" is a mistake to report,
+// not a number to guess at.
+bool ParseUnsigned(const char* text, std::uint64_t max, std::uint64_t& out) {
+    if (!text || !*text) return false;
+    std::uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (v > (max - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    std::string w(text, x);
+    std::uint64_t wv = 0, hv = 0;
+    if (!ParseUnsigned(w.c_str(), 8192, wv) || !ParseUnsigned(x + 1, 8192, hv) || wv < 64 || hv < 64) return false;
+    width = static_cast<int>(wv);
+    height = static_cast<int>(hv);
+    return true;
 }
 
 bool Parse(int argc, char** argv, Args& a, int& exitCode) {
@@ -104,6 +144,22 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             const char* v = value("a file");
             if (!v) return false;
             a.trace = v;
+        } else if (arg == "--record-replay") {
+            const char* v = value("a file");
+            if (!v) return false;
+            a.recordReplay = v;
+        } else if (arg == "--replay") {
+            const char* v = value("a replay file");
+            if (!v) return false;
+            a.replay = v;
+        } else if (arg == "--speed") {
+            const char* v = value("1, 2 or 4");
+            if (!v) return false;
+            if (std::strcmp(v, "1") && std::strcmp(v, "2") && std::strcmp(v, "4")) {
+                exitCode = Fail("--speed takes 1, 2 or 4");
+                return false;
+            }
+            a.speed = std::atoi(v);
         } else if (arg == "--screenshot") {
             const char* v = value("a PNG file name");
             if (!v) return false;
@@ -113,8 +169,9 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             if (!v) return false;
             char* end = nullptr;
             a.after = std::strtod(v, &end);
-            if (*end || !std::isfinite(a.after) || a.after < 0 || a.after > 3600) {
-                exitCode = Fail("--after takes seconds from 0 to 3600");
+            if (end == v || std::isspace(static_cast<unsigned char>(*v)) || *end || !std::isfinite(a.after) ||
+                a.after < 0 || a.after > 3600) {
+                exitCode = Fail(std::string("--after takes seconds from 0 to 3600, not '") + v + "'");
                 return false;
             }
         } else if (arg == "--renderer") {
@@ -143,13 +200,18 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
         } else if (arg == "--seed") {
             const char* v = value("a number");
             if (!v) return false;
-            a.seed = std::atol(v);
+            std::uint64_t seed = 0;
+            if (!ParseUnsigned(v, UINT64_MAX, seed)) {
+                exitCode = Fail(std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + v + "'");
+                return false;
+            }
+            a.seed = seed;
         } else if (arg == "--size") {
             const char* v = value("WxH");
             if (!v) return false;
-            if (std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64 || a.width > 8192 ||
-                a.height > 8192) {
-                exitCode = Fail("--size takes WIDTHxHEIGHT, for example 540x960");
+            if (!ParseSize(v, a.width, a.height)) {
+                exitCode = Fail(std::string("--size takes WIDTHxHEIGHT from 64 to 8192 each, for example 540x960, not '") + v +
+                                "'");
                 return false;
             }
         } else {
@@ -182,6 +244,40 @@ int RunHeadless(const Args& a) {
     return tf::RunScenarioFile(a.scenario, options, std::cout, std::cerr);
 }
 
+// Watches a replay scenario in a window, paced at 60 frames a second times the speed.
+int RunReplay(const Args& a) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        return Fail("--replay needs a display (or run the replay with --headless --scenario FILE)");
+    tf::sdl::WindowOptions wo;
+    wo.width = a.width;
+    wo.height = a.height;
+    std::string error;
+    auto platform = tf::sdl::SdlPlatform::Create(wo, error);
+    if (!platform) {
+        std::fprintf(stderr, "tilefall: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60 / a.speed));
+    auto next = Clock::now();
+    tf::ScenarioOptions options;
+    options.renderer = platform->renderer();
+    bool left = false;
+    options.afterFrame = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) left = true;
+        if (left) return false;
+        next += frame;
+        if (next > Clock::now()) std::this_thread::sleep_until(next);
+        return true;
+    };
+    std::ostream noTrace(nullptr);
+    const int code = tf::RunScenarioFile(a.replay, options, noTrace, std::cerr);
+    if (code == 0) std::printf(left ? "tilefall: left the replay\n" : "tilefall: the replay reproduced its recorded result\n");
+    return code;
+}
+
 int RunWithWindow(const Args& a) {
     bool screenshot = !a.screenshot.empty();
     bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
@@ -209,7 +305,8 @@ int RunWithWindow(const Args& a) {
         traceFile.open(a.trace, std::ios::trunc);
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot);
+    // A screenshot never touches the player's save or sound settings.
+    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot);
     tf::Engine engine;
     tf::InstallGame(engine, services);
     // Destroyed before the engine: the engine's last steps are not traced.
@@ -225,12 +322,13 @@ int RunWithWindow(const Args& a) {
     platform->sdlRenderer().SetKeepFrames(screenshot);
     platform->PumpEvents(engine);  // picks up the real drawable size
     engine.SetScreenSize(engine.screenWidth(), engine.screenHeight());
-    engine.random().Seed(a.seed >= 0 ? static_cast<std::uint64_t>(a.seed)
-                                     : static_cast<std::uint64_t>(std::time(nullptr)));
+    const std::uint64_t seed = a.seed ? *a.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    engine.random().Seed(seed);
     tf::Main::gameMode = a.mode;
     int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);
     engine.LoadSceneNow(scene);
     if (a.autoplay) tf::EnableAutoPlay(engine);
+    if (!a.recordReplay.empty()) tf::EnableReplayRecording(engine, seed, a.recordReplay);
     if (screenshot) {
         long frames = std::lround(a.after * 60);
         for (long i = 0; i < frames; ++i) {
@@ -258,9 +356,13 @@ int RunWithWindow(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "solve") == 0) return tf::RunSolveCommand(argc - 1, argv + 1, std::cin, std::cout, std::cerr);
     Args args;
     int exitCode = 0;
     if (!Parse(argc, argv, args, exitCode)) return exitCode;
+    if (!args.recordReplay.empty() && (!args.hasMode || args.scene == 0))
+        return Fail("--record-replay needs --mode, so the run starts in the game scene");
+    if (!args.replay.empty()) return RunReplay(args);
     if (args.headless) return RunHeadless(args);
     return RunWithWindow(args);
 }

@@ -1,8 +1,11 @@
 // Scenario runner: commands, the trace sink and the state dumps.
+#include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -11,24 +14,41 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/replay.h"
 #include "app/stream_trace.h"
+#include "app/traced_audio.h"
 #include "frontend/popup_manager.h"
+#include "frontend/title_main.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
+#include "scenes/sdk_screens.h"
+#include "services/online_catalogue.h"
 
 namespace tf {
 namespace {
 
 
+// The device clock of every scenario run starts here, so dates in traces and pictures repeat.
+const auto kScenarioDate = std::chrono::system_clock::from_time_t(1781265600);  // 2026-06-12 12:00 UTC
+
 struct BadLine {
     std::string message;
 };
+
+// A replay that played out differently from its recording.
+struct NotReproduced {
+    std::string message;
+};
+
+// The watcher closed the window.
+struct Stopped {};
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> words;
@@ -55,6 +75,26 @@ double ParseNumber(const std::string& s, double lo, double hi, const char* what)
     return v;
 }
 
+// While it lives, the store's own trace lines are the scenario's writes, not the
+// game's: "store-set" becomes "scenario-store-set" (and so for deletes).
+class ScenarioWrites : public trace::Sink {
+public:
+    explicit ScenarioWrites(trace::Sink& next) : next_(next), previous_(trace::CurrentSink()) { trace::SetSink(this); }
+    ~ScenarioWrites() override { trace::SetSink(previous_); }
+    ScenarioWrites(const ScenarioWrites&) = delete;
+    ScenarioWrites& operator=(const ScenarioWrites&) = delete;
+    void Record(std::string_view kind, std::string_view detail) override {
+        if (kind == "store-set" || kind == "store-delete")
+            next_.Record("scenario-" + std::string(kind), detail);
+        else
+            next_.Record(kind, detail);
+    }
+
+private:
+    trace::Sink& next_;
+    trace::Sink* previous_;
+};
+
 class Runner {
 public:
     Runner(const ScenarioOptions& options, std::ostream& out) : options_(options), sink_(out, engine_) {
@@ -65,15 +105,30 @@ public:
         log::SetEnabled(false);
         AudioOptions audioOptions;
         audioOptions.output = AudioOptions::Output::Silent;
-        audio_ = CreateAudioService(audioOptions);
+        // With a data folder the sound settings live beside the save file, as in the game.
+        if (!options.storeDirectory.empty())
+            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
+        audioOptions.sounds = LazyGameSounds();
+        audio_ = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             store_ = CreateMemoryStore();
         else
             store_ = OpenFileStore({options.storeDirectory, {}});
-        games_ = CreateLocalGamesService(true);
-        engine_.services = {audio_.get(), store_.get(), games_.get()};
+        engine_.services = {audio_.get(), store_.get()};
+        // The online services start as on a device whose player has answered the
+        // consent form with "Do not consent": no adverts unless a scenario says so.
+        online_ = LocalSdks::InMemory(&sdkScreens_, GameCatalogue(), true, kScenarioDate);
+        online_->consent().SetStatus(LocalConsentSdk::Status::Refused);
+        online_->Install(engine_.services);
         AudioService* audio = audio_.get();
-        engine_.onFrameEnd = [audio] { audio->Update(); };
+        LocalSdks* online = online_.get();
+        const double step = options.frameSeconds;
+        engine_.onFrameEnd = [audio, online, step] {
+            audio->Update();
+            online->queue().RunReady();
+            online->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(step)));
+        };
         engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
@@ -82,6 +137,9 @@ public:
         scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
+        // Each scenario is a fresh program run.
+        TitleMain::initialSceneLoaded = true;
+        TitleMain::moreGamesShown = false;
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -123,6 +181,7 @@ private:
         EnsureScene();
         for (long k = 0; k < n; ++k) {
             engine_.Frame(options_.frameSeconds);
+            if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
     void InputFrame(const FrameInput& in) {
@@ -130,22 +189,33 @@ private:
         engine_.SetInput(in);
         Frames(1);
     }
-    void Press(Vec2 at) {
+    // A press and a release at one point: in two frames, or both in one.
+    void Press(Vec2 at, bool sameFrame = false) {
         FrameInput down;
         down.mousePosition = at;
         down.mouseDown = true;
         down.mouseHeld = true;
         if (touchPlatform()) down.touches.push_back({0, at, TouchPhase::Began});
-        InputFrame(down);
         FrameInput up;
         up.mousePosition = at;
         up.mouseUp = true;
         if (touchPlatform()) up.touches.push_back({0, at, TouchPhase::Ended});
+        if (sameFrame) {
+            down.mouseUp = true;
+            down.mouseHeld = false;
+            if (touchPlatform()) down.touches.push_back({0, at, TouchPhase::Ended});
+            InputFrame(down);
+            return;
+        }
+        InputFrame(down);
         InputFrame(up);
     }
-    bool touchPlatform() const {
-        return engine_.platform == RuntimePlatform::Android || engine_.platform == RuntimePlatform::IPhonePlayer;
+    // `tap X Y` and `touch PX PY` may end with `same-frame`.
+    bool SameFrame(const std::vector<std::string>& w) const {
+        if (w.size() == 4 && w[3] != "same-frame") throw BadLine{w[0] + " takes two numbers and optionally same-frame"};
+        return w.size() == 4;
     }
+    bool touchPlatform() const { return engine_.touchPlatform(); }
     Main* GameMain() const { return engine_.FindObjectOfType<Main>(); }
 
     void QueueBoard(const std::vector<std::string>& rowsTopFirst) {
@@ -167,7 +237,8 @@ private:
         };
         if (c == "seed") {
             need(1);
-            engine_.random().Seed(static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed")));
+            seed_ = static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed"));
+            engine_.random().Seed(seed_);
         } else if (c == "screen") {
             need(2);
             engine_.SetScreenSize(static_cast<int>(ParseInt(w[1], 16, 16384, "width")),
@@ -195,9 +266,12 @@ private:
                 throw BadLine{"platform is desktop, android, iphone or editor"};
         } else if (c == "store-set") {
             need(2);
-            store_->SetInt(w[1], static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value")));
+            auto value = static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value"));
+            ScenarioWrites mark(sink_);
+            store_->SetInt(w[1], value);
         } else if (c == "store-delete") {
             need(1);
+            ScenarioWrites mark(sink_);
             store_->DeleteKey(w[1]);
         } else if (c == "colors") {
             need(1);
@@ -206,6 +280,12 @@ private:
                 if (d < '0' || d > '4') throw BadLine{"colour digits are 0 to 4"};
                 draws.push_back(d - '0');
             }
+            engine_.random().QueueInts(draws);
+        } else if (c == "draws") {
+            if (w.size() < 2) throw BadLine{"draws takes one or more integers"};
+            std::vector<int> draws;
+            for (std::size_t k = 1; k < w.size(); ++k)
+                draws.push_back(static_cast<int>(ParseInt(w[k], -2147483647L - 1, 2147483647L, "draw")));
             engine_.random().QueueInts(draws);
         } else if (c == "scene") {
             need(1);
@@ -224,7 +304,7 @@ private:
             double s = ParseNumber(w[1], 0, 100000, "seconds");
             Frames(static_cast<long>(std::ceil(s / options_.frameSeconds - 1e-6)));
         } else if (c == "tap") {
-            need(2);
+            if (w.size() != 3 && w.size() != 4) need(2);
             int x = static_cast<int>(ParseInt(w[1], -50, 50, "column"));
             int y = static_cast<int>(ParseInt(w[2], -50, 50, "row"));
             EnsureScene();
@@ -232,10 +312,15 @@ private:
             if (!cam) throw BadLine{"tap needs a scene with a camera"};
             Vec3 world = Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0};
             Vec3 screen = cam->WorldToScreenPoint(world);
-            Press({screen.x, screen.y});
+            Press({screen.x, screen.y}, SameFrame(w));
         } else if (c == "touch") {
+            if (w.size() != 3 && w.size() != 4) need(2);
+            Press({static_cast<float>(ParseNumber(w[1], -1e6, 1e6, "x")), static_cast<float>(ParseNumber(w[2], -1e6, 1e6, "y"))},
+                  SameFrame(w));
+        } else if (c == "trace") {
             need(2);
-            Press({static_cast<float>(ParseNumber(w[1], -1e6, 1e6, "x")), static_cast<float>(ParseNumber(w[2], -1e6, 1e6, "y"))});
+            if (w[1] != "random" || (w[2] != "on" && w[2] != "off")) throw BadLine{"trace takes random on or random off"};
+            engine_.random().SetTraced(w[2] == "on");
         } else if (c == "click") {
             if (w.size() < 2) throw BadLine{"click takes an object name"};
             std::string name = w[1];
@@ -243,10 +328,16 @@ private:
             EnsureScene();
             GameObject* go = FindClickable(name);
             if (!go) throw BadLine{"no visible button or toggle named '" + name + "'"};
-            if (auto* b = go->GetComponent<Button>())
-                b->Click();
-            else
-                go->GetComponent<Toggle>()->Click();
+            // A press at its centre, as a mouse or a finger would make it: what lies
+            // on top there takes it.
+            Rect area;
+            Camera* cam = engine_.FindObjectOfType<Camera>();
+            if (!engine_.PressArea(go, area) || !cam) throw BadLine{"'" + name + "' takes no presses"};
+            Vec3 centre = cam->WorldToScreenPoint({area.x + area.w / 2, area.y + area.h / 2, go->position().z});
+            Vec2 at{centre.x, centre.y};
+            GameObject* top = engine_.PressTarget(at);
+            if (top != go) throw BadLine{"'" + name + "' is covered by '" + (top ? top->name() : "nothing") + "'"};
+            Press(at);
         } else if (c == "key") {
             need(1);
             if (w[1] != "back") throw BadLine{"the only key is back"};
@@ -259,6 +350,8 @@ private:
             EnsureScene();
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
+            // The advertising SDK tells of it on a thread of its own; wait for it.
+            online_->ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));
@@ -267,12 +360,34 @@ private:
             autoPlayer_->enabled = true;
             Frames(frames);
             autoPlayer_->enabled = false;
+        } else if (c == "record-replay") {
+            need(1);
+            if (engine_.activeScene() >= 0) throw BadLine{"record-replay comes before the first scene"};
+            EnableReplayRecording(engine_, seed_, w[1]);
+        } else if (c == "expect-end") {
+            need(2);
+            ExpectEnd(static_cast<int>(ParseInt(w[1], 0, 2147483647L, "score")), w[2]);
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
-            games_ = CreateLocalGamesService(w[1] == "true");
-            engine_.services.games = games_.get();
-            if (w[1] == "true") games_->Authenticate({});
+            online_->ReplaceGamesService(w[1] == "true");
+            engine_.services.games = &online_->games();
+            if (w[1] == "true") online_->games().Authenticate({});
+        } else if (c == "consent") {
+            need(1);
+            if (w[1] != "ask" && w[1] != "yes" && w[1] != "no") throw BadLine{"consent takes ask, yes or no"};
+            online_->consent().SetStatus(w[1] == "ask"   ? LocalConsentSdk::Status::Unknown
+                                         : w[1] == "yes" ? LocalConsentSdk::Status::Obtained
+                                                         : LocalConsentSdk::Status::Refused);
+        } else if (c == "house-ads") {
+            need(1);
+            if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
+            online_->SetHouseAdsEnabled(w[1] == "on");
+        } else if (c == "device-clock") {
+            need(1);
+            const double hours = ParseNumber(w[1], 0, 100000, "hours");
+            online_->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double, std::ratio<3600>>(hours)));
         } else if (c == "screenshot") {
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
@@ -284,10 +399,17 @@ private:
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
             trace::Emit("screenshot", trace::Quote(w[1]));
         } else if (c == "dump") {
-            if (w.size() >= 3 && w[1] == "object") {
+            if (w.size() >= 3 && (w[1] == "object" || w[1] == "objects")) {
                 std::string name = w[2];
                 for (std::size_t k = 3; k < w.size(); ++k) name += " " + w[k];
-                DumpObject(name);
+                EnsureScene();
+                if (w[1] == "object") {
+                    DumpObject(name, FindForDump(name));
+                    return;
+                }
+                std::vector<GameObject*> all = engine_.FindAll(name);
+                trace::Emit("objects", trace::Quote(name) + " count=" + std::to_string(all.size()));
+                for (GameObject* go : all) DumpObject(name, go);
                 return;
             }
             need(1);
@@ -295,11 +417,39 @@ private:
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
+            else if (w[1] == "title")
+                DumpTitle();
             else
-                throw BadLine{"dump takes board, state or object NAME"};
+                throw BadLine{"dump takes board, state, title, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    // Plays on until the game's result shows, then compares it with the recording.
+    void ExpectEnd(int score, const std::string& board) {
+        EnsureScene();
+        auto ended = [&] {
+            Main* main = GameMain();
+            PopupManager* popups = PopupManager::instance.get();
+            return main && main->_gameOver && popups && popups->currentPopup.get() == main->gameOverPop;
+        };
+        for (long k = 0; k < 72000 && !ended(); ++k) Frames(1);
+        Main* main = GameMain();
+        std::string m;
+        if (!ended()) {
+            // Often a game that ended sooner than recorded, whose later taps then
+            // pressed the buttons of its result.
+            m = "the game shows no result within 20 minutes after the last tap";
+        } else if (const std::string played = BoardText(*main); main->score != score || played != board) {
+            m = "recorded " + std::to_string(score) + " points, played " + std::to_string(main->score) +
+                (played == board ? "" : "; the boards differ: recorded " + board + ", played " + played);
+        }
+        if (!m.empty()) {
+            trace::Emit("warn", trace::Quote("replay does not reproduce its recorded result: " + m));
+            throw NotReproduced{m};
+        }
+        trace::Emit("replay", "reproduced score=" + std::to_string(score));
     }
 
     GameObject* FindClickable(const std::string& name) const {
@@ -326,9 +476,18 @@ private:
         }
     }
 
-    void DumpObject(const std::string& name) {
-        EnsureScene();
-        GameObject* go = engine_.Find(name);
+    // "Parent/Child" names a child of a visible object, for names used more than once.
+    GameObject* FindForDump(const std::string& name) {
+        auto slash = name.find('/');
+        GameObject* go = engine_.Find(name.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            go = go->Find(name.substr(slash + 1));
+            if (go && !go->activeInHierarchy()) go = nullptr;
+        }
+        return go;
+    }
+
+    void DumpObject(const std::string& name, GameObject* go) {
         if (!go) {
             trace::Emit("object", trace::Quote(name) + " hidden-or-missing");
             return;
@@ -338,8 +497,41 @@ private:
                            " z=" + trace::Num(p.z) + " scale=" + trace::Num(s.x) + "," + trace::Num(s.y) + "," +
                            trace::Num(s.z);
         if (auto* label = go->GetComponent<TextLabel>()) line += " text=" + trace::Quote(label->text());
-        if (auto* g = go->GetComponent<Graphic>()) line += " alpha=" + trace::Num(g->color().a);
+        if (auto* g = go->GetComponent<Graphic>()) {
+            line += " alpha=" + trace::Num(g->color().a);
+            // The picture it shows, by the name the art gives it.
+            if (const Sprite& sprite = g->sprite()) {
+                line += " sprite=" + trace::Quote(sprite->name);
+                if (!sprite->lettering.empty()) line += " lettering=" + trace::Quote(sprite->lettering);
+            }
+        }
+        if (auto* ps = go->GetComponent<ParticleSystem>()) {
+            line += " particles=" + std::to_string(ps->particles().size());
+            if (ps->particleSprite) line += " sprite=" + trace::Quote(ps->particleSprite->name);
+        }
+        if (auto* t = go->GetComponent<Toggle>()) line += std::string(" on=") + log::Bool(t->isOn());
         trace::Emit("object", line);
+    }
+
+    // The title screen as the player would read it, with the values it hands on.
+    void DumpTitle() {
+        EnsureScene();
+        std::ostringstream s;
+        s << "scene=" << engine_.activeScene();
+        if (TitleMain* title = engine_.FindObjectOfType<TitleMain>())
+            s << " mode=" << ModeName(title->gameMode)
+              << " sound-toggle=" << log::Bool(title->soundToggle && title->soundToggle->isOn());
+        PopupManager* popups = PopupManager::instance.get();
+        GameObject* popup = popups ? popups->currentPopup.get() : nullptr;
+        UIManager* ui = engine_.FindObjectOfType<UIManager>();
+        GameObject* settings = ui ? ui->currentPop.get() : nullptr;
+        s << " main-mode=" << ModeName(Main::gameMode) << " continue=" << log::Bool(Main::continueMode)
+          << " popup=" << trace::Quote(popup ? popup->name() : "") << " ui-popup=" << trace::Quote(settings ? settings->name() : "")
+          << " initialSceneLoaded=" << log::Bool(TitleMain::initialSceneLoaded)
+          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(audio_->GetBusVolume("SFX"))
+          << " bgm=" << trace::Num(audio_->GetBusVolume("Bgm")) << " music=" << trace::Num(audio_->GetMusicVolume())
+          << " quit=" << log::Bool(engine_.quitRequested);
+        trace::Emit("title", s.str());
     }
 
     void DumpState() {
@@ -373,8 +565,10 @@ private:
     bool previousLog_ = true;
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<GamesService> games_;
+    scenes::GameStyleSdkScreens sdkScreens_;
+    std::unique_ptr<LocalSdks> online_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
+    std::uint64_t seed_ = 1;
 };
 
 }  // namespace
@@ -386,6 +580,14 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        // Refused before anything runs, so a bad file never half-plays.
+        const char* problem = line.size() > kMaxScenarioLine            ? "the line is longer than 1 MiB"
+                              : line.find('\0') != std::string::npos ? "the line holds a NUL byte"
+                                                                      : nullptr;
+        if (problem) {
+            err << "scenario line " << lines.size() << ": " << problem << "\n";
+            return 2;
+        }
     }
     Runner runner(options, out);
     try {
@@ -394,20 +596,46 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         out.flush();
         err << "scenario line " << runner.lineNumber_ << ": " << bad.message << "\n";
         return 2;
+    } catch (const NotReproduced& n) {
+        out.flush();
+        err << "replay does not reproduce its recorded result: " << n.message << "\n";
+        return 1;
+    } catch (const Stopped&) {
     }
     out.flush();
     return 0;
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err << "cannot read scenario file " << path << ": it is a directory\n";
+        return 2;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         err << "cannot read scenario file " << path << "\n";
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return RunScenario(text.str(), options, out, err);
+    // Read at most one byte past the limit: enough to know the file is too large
+    // without holding all of it (it may be a pipe with no end).
+    std::string text;
+    std::vector<char> chunk(1 << 16);
+    while (text.size() <= kMaxScenarioFile) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (!file) break;
+    }
+    if (file.bad()) {
+        err << "cannot read scenario file " << path << "\n";
+        return 2;
+    }
+    if (text.size() > kMaxScenarioFile) {
+        auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kMaxScenarioFile), '\n') + 1;
+        err << "scenario line " << line << ": the scenario is larger than 64 MiB\n";
+        return 2;
+    }
+    return RunScenario(text, options, out, err);
 }
 
 }  // namespace tf

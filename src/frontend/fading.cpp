@@ -3,19 +3,24 @@
 
 #include <algorithm>
 
+#include "platform/core/trace.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 #include "platform/render/gui.h"
 
 namespace tf {
 
 void Fading::OnGUI() {
+    const float before = alpha;
     alpha += static_cast<float>(fadeDir) * fadeSpeed * Time::deltaTime();
     alpha = std::clamp(alpha, 0.0f, 1.0f);
+    // The cover a player sees, frame by frame while it moves.
+    if (alpha != before) trace::Emit("fade", "alpha=" + trace::Num(alpha));
     Color c = GUI::color();
     c.a = alpha;
     GUI::color() = c;
     GUI::depth() = drawDepth;
-    Engine& e = Engine::Current();
+    Engine& e = *gameObject()->engine();
     if (alpha > 0)
         GUI::DrawTexture({0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())}, fadeOutTexture);
 }
@@ -27,7 +32,8 @@ float Fading::BeginFade(int direction) {
 
 void Fading::OnSceneLoaded(int) { fadeDir = -1; }
 
-Routine FadeOutAndLoad(GameObject* owner, int sceneIndex) {
+Routine FadeOutAndLoad(GameObject* owner, int sceneIndex, std::string firstSound) {
+    if (!firstSound.empty()) Audio().Play(firstSound, 1, 1);
     Fading* fading = owner->GetComponent<Fading>();
     float wait = 0.8f;
     if (fading) {

@@ -2,6 +2,8 @@
 // the direction fadeDir (-1 clear, +1 cover, 0 hold), drawn on top of everything.
 // Every scene opens covered and clears; alpha always stays within 0..1.
 #pragma once
+#include <string>
+
 #include "platform/core/behaviour.h"
 #include "platform/render/sprite.h"
 
@@ -27,7 +29,7 @@ public:
 
 // Leaving a scene: the Fading on `owner` starts covering the screen, and after its
 // fadeSpeed seconds (0.8 s by default, so the screen is 0.64 covered) the scene
-// `sceneIndex` replaces this one.
-Routine FadeOutAndLoad(GameObject* owner, int sceneIndex);
+// `sceneIndex` replaces this one. A named sound, if any, plays first.
+Routine FadeOutAndLoad(GameObject* owner, int sceneIndex, std::string firstSound = {});
 
 }  // namespace tf

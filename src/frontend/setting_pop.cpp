@@ -2,8 +2,10 @@
 #include "frontend/setting_pop.h"
 
 #include "frontend/ui_manager.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
+#include "platform/engine.h"
+#include "platform/sdk/ad_settings.h"
 
 namespace tf {
 
@@ -21,6 +23,7 @@ void SettingPop::Start() {
     if (sfxCheckBox) sfxCheckBox->onValueChanged = [this](bool) { OnSFXToggle(); };
     for (Button* b : gameObject()->GetComponentsInChildren<Button>(true))
         if (b->gameObject()->name() == "Close Button") b->onClick = [this] { OnCloseButton(); };
+    WireAdvertChoices();
     float m = Audio().GetMusicVolume();
     float s = Audio().GetBusVolume("SFX");
     log::Info(std::string("BGM On : ") + log::Bool(m > 0));
@@ -43,6 +46,28 @@ void SettingPop::OnSFXToggle() {
     float v = on ? sfxOnVolume : 0.0f;
     Audio().SetBusVolume("SFX", v);
     Audio().PersistBusVolume("SFX", v);
+}
+
+// The desktop's advert choices, where the program offers them (no entry otherwise).
+void SettingPop::WireAdvertChoices() {
+    AdSettings* ads = gameObject()->engine()->services.adSettings;
+    for (Toggle* t : gameObject()->GetComponentsInChildren<Toggle>(true))
+        if (t->gameObject()->name() == "Ads checkbox") {
+            if (!ads) {
+                t->interactable = false;
+                continue;
+            }
+            t->SetIsOnWithoutNotify(ads->houseAdsEnabled());
+            t->onValueChanged = [ads](bool on) {
+                log::Info(std::string("OnAdsToggle : ") + log::Bool(on));
+                ads->SetHouseAdsEnabled(on);
+            };
+        }
+    for (Button* b : gameObject()->GetComponentsInChildren<Button>(true))
+        if (b->gameObject()->name() == "Privacy Button") {
+            b->interactable = ads != nullptr;
+            if (ads) b->onClick = [ads] { ads->ShowPrivacyOptionsForm(); };
+        }
 }
 
 void SettingPop::OnCloseButton() {

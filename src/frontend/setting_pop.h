@@ -8,8 +8,8 @@ namespace tf {
 
 class SettingPop : public Cloneable<SettingPop, Behaviour> {
 public:
-    static inline float bgmOnVolume = 0.5f;
-    static inline float sfxOnVolume = 1.0f;
+    static constexpr float bgmOnVolume = 0.5f;
+    static constexpr float sfxOnVolume = 1.0f;
     Toggle* bgmCheckBox = nullptr;
     Toggle* sfxCheckBox = nullptr;
 
@@ -17,6 +17,9 @@ public:
     void OnBGMToggle();
     void OnSFXToggle();
     void OnCloseButton();
+
+private:
+    void WireAdvertChoices();
 };
 
 }  // namespace tf

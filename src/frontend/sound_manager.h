@@ -8,8 +8,8 @@ namespace tf {
 
 class SoundManager : public Behaviour {
 public:
-    static inline float kSfxVolume = 4.0f;
-    static inline float kBgmVolume = 2.0f;
+    static constexpr float kSfxVolume = 4.0f;
+    static constexpr float kBgmVolume = 2.0f;
     static SoundManager* instance();
     void setSountOn(bool onOff);
 

@@ -5,35 +5,55 @@
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_manager.h"
-#include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "services/ad_manager.h"
 
 namespace tf {
+namespace {
+
+PopupManager* Popups() { return PopupManager::instance.get(); }
+
+}  // namespace
 
 TitleMain::TitleMain() {
-    RegisterRoutine("FadeToGameScene", [this] { return FadeToGameScene(); });
+    RegisterRoutine("FadeToPlayScene", [this] { return FadeToPlaySceneRoutine(); });
     RegisterMethod("doAutoLogin", [this] { doAutoLogin(); });
+    RegisterMethod("lateAudioSetting", [this] { lateAudioSetting(); });
+    RegisterMethod("showMoreGamesPop", [this] { showMoreGamesPop(); });
 }
 
 void TitleMain::Awake() {
-    // A shipped game keeps its diagnostics to itself.
+    Engine& engine = *gameObject()->engine();
+    engine.vSyncCount = 0;
+    engine.targetFrameRate = 60;
+    // A shipped game keeps its diagnostics to itself, for the rest of the process.
     log::SetEnabled(false);
-    AdManager::CreateIfMissing();
+    engine.multiTouchEnabled = false;
 }
 
 void TitleMain::Start() {
-    Audio().Play("casual title loop", 1, 1);
-    bool soundOn = Audio().GetBusVolume("SFX") > 0;
-    SoundManager::instance()->setSountOn(soundOn);
-    if (soundToggle) {
-        soundToggle->SetIsOnWithoutNotify(!soundOn);
-        soundToggle->onValueChanged = [this](bool on) { OnSoundToggle(on); };
-    }
-    SetGameMode(GameMode::Classic);
+    Engine& engine = *gameObject()->engine();
+    // The advertising controller outlives scenes: later visits find it.
+    if (!engine.Find("AdManager")) AdManager::CreateIfMissing();
+    Audio().Play(bgm_name, 1, 1);
     Invoke("doAutoLogin", 0.5f);
+    if (initialSceneLoaded) {
+        // Straight after launch the player came to play, not to see adverts.
+        initialSceneLoaded = false;
+    } else if (!moreGamesShown) {
+        if (Random::Range(0, 100) <= 30) {
+            Invoke("showMoreGamesPop", 2);
+            moreGamesShown = true;
+        }
+    }
+    if (soundToggle) {
+        // The change event is the player's: setting the state here must not call back.
+        soundToggle->SetIsOnWithoutNotify(Audio().GetBusVolume("SFX") <= 0);
+        ShowSoundFace(soundToggle->isOn());
+    }
+    Invoke("lateAudioSetting", 1);
 }
 
 void TitleMain::doAutoLogin() {
@@ -69,7 +89,7 @@ void TitleMain::OnSettingsButton() {
 
 void TitleMain::Update() {
     if (!gameObject()->engine()->input().GetKeyDown(KeyCode::Escape)) return;
-    PopupManager* popups = PopupManager::instance.get();
+    PopupManager* popups = Popups();
     if (!popups) return;
     if (popups->isPopuped())
         popups->closeCurrentPopup();
@@ -78,69 +98,97 @@ void TitleMain::Update() {
 }
 
 void TitleMain::SetGameMode(GameMode mode) {
+    log::Info(std::string("SetGameMode:") + ModeName(mode));
     gameMode = mode;
-    for (int i = 0; i < 4; ++i)
-        if (Image* b = modeButtons[i]) {
-            bool chosen = static_cast<int>(mode) == i + 1;
-            b->SetAlpha(chosen ? 1.0f : 0.45f);
-            b->gameObject()->SetLocalScale(Vec3::one() * (chosen ? 1.06f : 1.0f));
-        }
-    if (!modeDescription) return;
-    switch (mode) {
-        case GameMode::Classic: modeDescription->SetText("Reach the target score stage after stage"); break;
-        case GameMode::Timed: modeDescription->SetText("Score as much as you can in 60 seconds"); break;
-        case GameMode::Move: modeDescription->SetText("Score as much as you can in 40 moves"); break;
-        case GameMode::OneStage: modeDescription->SetText("One board: clear it for a big bonus"); break;
-    }
 }
 
-bool TitleMain::isExistClassicData() const { return Prefs().HasKey(Main::Pref_Key_ClassicData); }
+bool TitleMain::isExistClassicData() const { return Prefs().HasKey(PrefKeys::Pref_Key_ClassicData); }
 
 void TitleMain::clearClassicData() {
     Store& prefs = Prefs();
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastScore);
-    prefs.DeleteKey(Main::Pref_Key_Classic_LastStage);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastScore);
+    prefs.DeleteKey(PrefKeys::Pref_Key_Classic_LastStage);
     prefs.Save();
-    if (prefs.HasKey(Main::Pref_Key_ClassicData)) prefs.DeleteKey(Main::Pref_Key_ClassicData);
+    if (prefs.HasKey(PrefKeys::Pref_Key_ClassicData)) prefs.DeleteKey(PrefKeys::Pref_Key_ClassicData);
 }
 
 void TitleMain::OnPlayButton() {
-    if (gameMode == GameMode::Classic && isExistClassicData()) {
-        if (GameObject* label = continuePop->Find("Stage Lb"))
-            label->GetComponent<TextLabel>()->SetText(std::to_string(Prefs().GetInt(Main::Pref_Key_Classic_LastStage)));
-        if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(continuePop, false);
-        return;
+    log::Info("OnPlayButton");
+    if (gameMode == GameMode::Classic) {
+        if (isExistClassicData()) {
+            // A missing stage reads as 0 and is shown as such.
+            if (GameObject* label = continuePop ? continuePop->Find("Stage Lb") : nullptr)
+                if (auto* text = label->GetComponent<TextLabel>())
+                    text->SetText(std::to_string(Prefs().GetInt(PrefKeys::Pref_Key_Classic_LastStage)));
+            if (PopupManager* popups = Popups()) popups->showThisPop(continuePop, false);
+            return;
+        }
+        PlayChoice::gameMode = GameMode::Classic;
+        PlayChoice::continueMode = false;
+    } else {
+        // The game scene reads continueMode for Classic only.
+        PlayChoice::gameMode = gameMode;
     }
-    StartGame(false);
+    FadeToPlayScene();
 }
 
-void TitleMain::OnYesOfContinueStage() { StartGame(true); }
+void TitleMain::OnYesOfContinueStage() {
+    PlayChoice::gameMode = gameMode;
+    PlayChoice::continueMode = true;
+    FadeToPlayScene();
+}
 
 void TitleMain::OnNoOfContinueStage() {
     clearClassicData();
-    StartGame(false);
+    PlayChoice::gameMode = gameMode;
+    PlayChoice::continueMode = false;
+    FadeToPlayScene();
 }
 
 void TitleMain::OnQuitConfirmButton() { gameObject()->engine()->quitRequested = true; }
 
 void TitleMain::OnQuitCancelButton() {
-    if (PopupManager* popups = PopupManager::instance.get()) popups->closeCurrentPopup();
+    if (PopupManager* popups = Popups()) popups->closeCurrentPopup();
 }
 
 void TitleMain::OnHiddenButton() {
-    if (PopupManager* popups = PopupManager::instance.get()) popups->closeCurrentPopup();
+    if (PopupManager* popups = Popups()) popups->closeCurrentPopup();
 }
 
-void TitleMain::OnSoundToggle(bool isOn) { SoundManager::instance()->setSountOn(!isOn); }
+void TitleMain::OnInfoButton() { log::Info("OnInfoButton"); }
 
-void TitleMain::StartGame(bool continueRun) {
-    Main::gameMode = gameMode;
-    Main::continueMode = continueRun;
-    if (IsRunning("FadeToGameScene")) return;
-    Audio().Play("gamestart", 1, 1);
-    StartCoroutine("FadeToGameScene");
+void TitleMain::OnSoundToggle(bool isOn) {
+    log::Info(std::string("OnSoundToggle:") + log::Bool(isOn));
+    ShowSoundFace(isOn);
+    SoundManager::instance()->setSountOn(!isOn);
 }
 
-Routine TitleMain::FadeToGameScene() { return FadeOutAndLoad(gameObject(), 1); }
+void TitleMain::ShowSoundFace(bool isOn) {
+    if (!soundToggle) return;
+    if (GameObject* face = soundToggle->gameObject()->Find("Background"))
+        if (auto* image = face->GetComponent<Image>()) image->SetSprite(isOn ? soundOffImage : soundOnImage);
+}
+
+void TitleMain::lateAudioSetting() {
+    Audio().Play("bgm", 1, 1);
+    SoundManager::instance()->setSountOn(Audio().GetBusVolume("SFX") > 0);
+}
+
+void TitleMain::showMoreGamesPop() {
+    if (PopupManager* popups = Popups()) popups->showThisPop(moreGamePop, false);
+}
+
+void TitleMain::OnOtherGameButton(const std::string& buttonName, const std::string& address) {
+    log::Info("OnOtherGameButton:" + buttonName);
+    gameObject()->engine()->OpenURL(address);
+}
+
+void TitleMain::FadeToPlayScene() {
+    // A second press while the screen already fades would only replay the sound.
+    if (IsRunning("FadeToPlayScene")) return;
+    StartCoroutine("FadeToPlayScene");
+}
+
+Routine TitleMain::FadeToPlaySceneRoutine() { return FadeOutAndLoad(gameObject(), 1, "gamestart"); }
 
 }  // namespace tf

@@ -1,9 +1,12 @@
-// TitleMain: the title scene's controller. It sets the display and log settings,
-// makes sure the advertising controller exists, starts the title music, keeps the
-// sound switch in step with the audio service, lets the player pick a mode and
-// start it, offers to continue a saved Classic run and asks before quitting.
+// TitleMain: the title scene's controller. It sets the display and input settings,
+// makes sure the advertising controller exists, starts the title music and the
+// sign-in, keeps the sound switch in step with the audio service, starts the chosen
+// mode (offering to continue a saved Classic run), asks before quitting on the back
+// key and, on a return to the title, now and then shows the other-games popup.
 #pragma once
-#include "game/types.h"
+#include <string>
+
+#include "shared/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 
@@ -11,14 +14,22 @@ namespace tf {
 
 class TitleMain : public Behaviour {
 public:
-    GameMode gameMode = GameMode::Classic;
-    Toggle* soundToggle = nullptr;     // on means sound off
-    GameObject* continuePop = nullptr;  // child "Stage Lb"
+    // Scene-configured, in the order the scene editor lists them.
+    GameMode gameMode = GameMode::Classic;  // written only by SetGameMode
+    Toggle* soundToggle = nullptr;          // on means sound off; child "Background" shows its face
+    GameObject* continuePop = nullptr;      // child "Stage Lb"
     GameObject* gameQuitPop = nullptr;
-    TextLabel* modeDescription = nullptr;
-    Image* modeButtons[4] = {};  // Classic, Timed, Move, OneStage; the chosen one shows full colour
+    GameObject* moreGamePop = nullptr;      // six store buttons
+    GameObject* moreGamePop_ios = nullptr;  // four store buttons; never shown from here
+    Sprite soundOnImage, soundOffImage;
+    std::string bgm_name = "casual title loop";
     GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it
     GameObject* popupParent = nullptr;
+
+    // Process-wide: the first title screen after launch never shows the other-games
+    // popup, and later ones show it at most once per process.
+    static inline bool initialSceneLoaded = true;
+    static inline bool moreGamesShown = false;
 
     TitleMain();
     void Awake() override;
@@ -34,8 +45,13 @@ public:
     void OnQuitConfirmButton();
     void OnQuitCancelButton();
     void OnHiddenButton();
+    void OnInfoButton();
     void OnSoundToggle(bool isOn);
     void OnSettingsButton();
+    // A store button of an other-games popup: opens its address.
+    void OnOtherGameButton(const std::string& buttonName, const std::string& address);
+    void lateAudioSetting();
+    void showMoreGamesPop();
     void doAutoLogin();
     void ProcessAuthentication(bool status);
     void OnAchievementButton();
@@ -44,8 +60,9 @@ public:
     void clearClassicData();
 
 private:
-    void StartGame(bool continueRun);
-    Routine FadeToGameScene();
+    void FadeToPlayScene();
+    Routine FadeToPlaySceneRoutine();
+    void ShowSoundFace(bool isOn);
 };
 
 }  // namespace tf

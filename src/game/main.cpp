@@ -2,7 +2,7 @@
 #include "game/main.h"
 
 #include "frontend/mode_image.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "platform/core/log.h"
@@ -133,7 +133,7 @@ void Main::startTimeGame() {
     _finished = _gameOver = false;
     remainTime = timedGameDuration;
     timer = 0;
-    timedGameStarted = false;
+    SetTimedClock(false);
     StartCoroutine("routineForLayAllBlocks");
 }
 

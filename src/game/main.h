@@ -17,10 +17,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/block.h"
+#include "game/board.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
@@ -31,18 +33,21 @@ namespace tf {
 class ModeImage;
 class Fading;
 
-class Main : public Behaviour {
+class Main : public Behaviour, public PrefKeys {
 public:
     // ---- process-wide values
     static constexpr std::int32_t WIDTH = 10;
     static constexpr std::int32_t HEIGHT = 10;
     static constexpr float BLOCK_SIZE = 64;
-    static inline float block_move_time = 0.3f;
-    static inline float block_rearrange_time = 0.5f;
-    static inline float block_fx_time = 1.0f;
-    static inline float score_move_time = 0.7f;
-    static inline GameMode gameMode = GameMode::Classic;
-    static inline bool continueMode = false;
+    static constexpr float block_move_time = 0.3f;
+    static constexpr float block_rearrange_time = 0.5f;
+    static constexpr float block_fx_time = 1.0f;
+    static constexpr float score_move_time = 0.7f;
+    // The title's choice: these name the process-wide values of PlayChoice.
+    static inline GameMode& gameMode = PlayChoice::gameMode;
+    static inline bool& continueMode = PlayChoice::continueMode;
+    // Told of every tap handed to OnClick, before it is judged (the replay recorder).
+    static inline std::function<void(int x, int y)> onBoardTap;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
@@ -51,13 +56,6 @@ public:
     static constexpr std::int32_t excellentBubbleCount = 12;
     static constexpr std::int32_t awesomeBubbleCount = 16;
     static constexpr std::int32_t unbelievableBubbleCount = 20;
-    static constexpr const char* Pref_Key_BestScore_Classic = "bestScore_classic";
-    static constexpr const char* Pref_Key_BestScore_Timed = "bestScore_timed";
-    static constexpr const char* Pref_Key_BestScore_Moves = "bestScore_moves";
-    static constexpr const char* Pref_Key_BestScore_1Stage = "bestScore_1stage";
-    static constexpr const char* Pref_Key_Classic_LastStage = "classic_lastStage";
-    static constexpr const char* Pref_Key_Classic_LastScore = "classic_lastScore";
-    static constexpr const char* Pref_Key_ClassicData = "ClassicGameData";
     // Named as the store's key, but the store is keyed by its own setting (a
     // per-device secret), so nothing hands this to it.
     static constexpr const char* prefsEncryptionKey = "tilefall prefs ky";
@@ -148,6 +146,8 @@ public:
     static std::array<Index, 4> GetNeighbours(Index current);
     static Vec3 CellPosition(int x, int y, float z);
     Block* BlockAt(int x, int y) const;
+    // The colours on the board now, as the pure model that every rule of play runs on.
+    Board BoardModel() const;
     void OnClick(int x, int y);
     void CancelAllOtherSelectedBlocks();
     void SelectThisBlock(int x, int y);
@@ -217,6 +217,8 @@ public:
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
+    // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
+    void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
 
@@ -224,6 +226,7 @@ private:
     void StartMode();
     void StopGameLeftovers();
     Routine EndWithBanner(Sprite text, float delayFirst);
+    Routine ResultStep();  // every end's last step: the result once the points are counted in
     static AudioService& Audio();
     std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);

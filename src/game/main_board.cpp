@@ -1,9 +1,7 @@
-// Main: the grid, group finding, selection and the board-end test.
-#include <algorithm>
-
+// Main: the grid, selection, and the board model that finds groups and the board end.
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -16,6 +14,14 @@ Vec3 Main::CellPosition(int x, int y, float z) {
 Block* Main::BlockAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT || _blocks.empty()) return nullptr;
     return _blocks[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].get();
+}
+
+Board Main::BoardModel() const {
+    Board board(WIDTH, HEIGHT);
+    for (int x = 0; x < WIDTH; ++x)
+        for (int y = 0; y < HEIGHT; ++y)
+            if (const Block* b = BlockAt(x, y)) board.set(x, y, b->colorType);
+    return board;
 }
 
 GameObject* Main::GetRandomBlock() {
@@ -34,6 +40,7 @@ std::array<Index, 4> Main::GetNeighbours(Index current) {
 }
 
 void Main::OnClick(int x, int y) {
+    if (onBoardTap) onBoardTap(x, y);
     PopupManager* popups = PopupManager::instance.get();
     if (popups && popups->isPopuped()) return;
     if (!userInputEnabled) return;
@@ -62,44 +69,8 @@ void Main::SelectThisBlock(int x, int y) {
         if (Block* b = BlockAt(i.row, i.col)) b->set_state(Block::StateType::STATE_SELECTED);
 }
 
-std::vector<Index> Main::GetAdjacentBlocks(int x, int y) const {
-    std::array<std::array<bool, HEIGHT>, WIDTH> visited{};
-    std::vector<Index> result;
-    const Block* start = BlockAt(x, y);
-    if (!start) return result;  // never asked for an empty cell; nothing to find there
-    std::vector<Index> queue{Index(x, y)};
-    std::size_t head = 0;
-    visited[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = true;
-    while (head < queue.size()) {
-        Index c = queue[head++];
-        result.push_back(c);
-        for (const Index& n : GetNeighbours(c)) {
-            if (n.row < 0 || n.col < 0 || n.row >= WIDTH || n.col >= HEIGHT) continue;
-            auto& seen = visited[static_cast<std::size_t>(n.row)][static_cast<std::size_t>(n.col)];
-            if (seen) continue;
-            const Block* b = BlockAt(n.row, n.col);
-            if (!b || b->colorType != start->colorType) continue;
-            queue.push_back(n);
-            seen = true;
-        }
-    }
-    return result;
-}
+std::vector<Index> Main::GetAdjacentBlocks(int x, int y) const { return BoardModel().Group(x, y); }
 
-bool Main::CheckStageFinished() const {
-    std::array<std::array<bool, HEIGHT>, WIDTH> visited{};
-    int groups = 0, blocks = 0;
-    for (int x = 0; x < WIDTH; ++x)
-        for (int y = 0; y < HEIGHT; ++y) {
-            if (visited[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] || !BlockAt(x, y)) continue;
-            ++groups;
-            for (const Index& i : GetAdjacentBlocks(x, y))
-                visited[static_cast<std::size_t>(i.row)][static_cast<std::size_t>(i.col)] = true;
-        }
-    for (int x = 0; x < WIDTH; ++x)
-        for (int y = 0; y < HEIGHT; ++y)
-            if (BlockAt(x, y)) ++blocks;
-    return groups == blocks;
-}
+bool Main::CheckStageFinished() const { return BoardModel().Finished(); }
 
 }  // namespace tf

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -13,9 +13,7 @@ Routine Main::calculateBonusScore() {
 
     // 2. The blocks left, in scan order: column by column, each from row 0 up.
     std::vector<Ref<Block>> remainBlocks;
-    for (int x = 0; x < WIDTH; ++x)
-        for (int y = 0; y < HEIGHT; ++y)
-            if (Block* b = BlockAt(x, y)) remainBlocks.emplace_back(b);
+    for (const Index& cell : BoardModel().Cells()) remainBlocks.emplace_back(BlockAt(cell.row, cell.col));
     int poppedBlockCount = 0;
     int bonusScore = 2000;
     GameObject* bonusLabelGo = bonusScoreGo->Find("Bonus Score");

@@ -2,7 +2,7 @@
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "services/ad_manager.h"
@@ -13,27 +13,19 @@ namespace {
 constexpr float kBannerMoveTime = 1.2f;
 }
 
-// The result step shared by every end: wait for points still being counted in.
-#define TF_RESULT_STEP()                                           \
-    while (_increaseScore > 0) co_await WaitForSeconds{0.2f};      \
-    recordScore();                                                 \
-    showGameScore();                                               \
-    submitGameScore();                                             \
-    if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2);
-
 Routine Main::ClassicGameFinished() {
     _gameOver = true;
     // The run is over: there is nothing left to continue, also after a quit.
     clearClassicData();
     Prefs().Save();
     co_await WaitForSeconds{1.0f};
-    TF_RESULT_STEP();
+    co_await ResultStep();
 }
 
 Routine Main::OneStageGameFinished() {
     _gameOver = true;
     co_await WaitForSeconds{1.0f};
-    TF_RESULT_STEP();
+    co_await ResultStep();
 }
 
 Routine Main::MoveGameFinished() {
@@ -59,10 +51,17 @@ Routine Main::EndWithBanner(Sprite text, float delayFirst) {
     co_await WaitForSeconds{moveTime + 1};
     DOMove(banner, orgPos, moveTime).SetEase(Ease::InBack);
     co_await WaitForSeconds{moveTime + 0.5f};
-    TF_RESULT_STEP();
+    co_await ResultStep();
 }
 
-#undef TF_RESULT_STEP
+// The result step shared by every end: wait for points still being counted in.
+Routine Main::ResultStep() {
+    while (_increaseScore > 0) co_await WaitForSeconds{0.2f};
+    recordScore();
+    showGameScore();
+    submitGameScore();
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2);
+}
 
 void Main::showGameScore() {
     if (GameObject* label = gameOverPop->Find("Score"))
@@ -108,7 +107,7 @@ void Main::StopGameLeftovers() {
     CancelInvoke();
     popsRunning_ = 0;
     userInputEnabled = true;
-    timedGameStarted = false;  // the clock must not tick (or end a game) while the screen fades
+    SetTimedClock(false);  // the clock must not tick (or end a game) while the screen fades
     _increaseScore = 0;
     _onProcessing = false;
     if (tickSoundResult != 0) Audio().Stop(tickSoundResult);

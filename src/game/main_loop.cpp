@@ -5,7 +5,8 @@
 
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/core/trace.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -54,7 +55,7 @@ void Main::Update() {
                 tickSoundResult = 0;
                 remainTime = 0;
                 _finished = true;
-                timedGameStarted = false;
+                SetTimedClock(false);
                 StartCoroutine("TimedGameFinished");
             }
             modeNumberText->SetText(std::to_string(remainTime));
@@ -100,6 +101,11 @@ double Main::SecondsUntilUpdateNeeded() const {
     if (gameMode == GameMode::Timed && timedGameStarted)
         return std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer));
     return kNothingDue;
+}
+
+void Main::SetTimedClock(bool running) {
+    if (running != timedGameStarted) trace::Emit("timed-clock", running ? "start" : "stop");
+    timedGameStarted = running;
 }
 
 void Main::HandleTouchBegan(Finger) {}

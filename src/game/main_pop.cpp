@@ -1,8 +1,6 @@
 // Main: popping a selected group, scoring, falling, closing columns, refilling.
-#include <algorithm>
-
 #include "game/main.h"
-#include "game/services_access.h"
+#include "platform/services_access.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -18,25 +16,21 @@ void Main::IncreaseScore(std::int32_t increaseScore) { _increaseScore += increas
 void Main::blockDropEnded() { Audio().Play("Bubble hit ground", 1, 1); }
 
 void Main::fillEmptyBlocks() {
-    for (int c = 0; c < WIDTH; ++c)
-        for (int r = 0; r < HEIGHT; ++r) {
-            if (BlockAt(c, r)) continue;
-            GameObject* go = Instantiate(GetRandomBlock(), CellPosition(c, r, _block_z_value));
-            auto* block = go->GetComponent<Block>();
-            _blocks[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = Ref<Block>(block);
-            if (auto* sprite = go->GetComponent<SpriteRenderer>()) {
-                sprite->SetAlpha(0);
-                DOFade(sprite, 1, 0.3f);
-            }
+    for (const Index& cell : BoardModel().EmptyCells()) {
+        GameObject* go = Instantiate(GetRandomBlock(), CellPosition(cell.row, cell.col, _block_z_value));
+        auto* block = go->GetComponent<Block>();
+        _blocks[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.col)] = Ref<Block>(block);
+        if (auto* sprite = go->GetComponent<SpriteRenderer>()) {
+            sprite->SetAlpha(0);
+            DOFade(sprite, 1, 0.3f);
         }
+    }
 }
 
 Routine Main::PopThisBlock(int x, int y) {
     // 1. Start, within the tap.
     std::vector<Index> blockList = GetAdjacentBlocks(x, y);
-    std::sort(blockList.begin(), blockList.end(), [](const Index& a, const Index& b) {
-        return a.col != b.col ? a.col > b.col : a.row < b.row;
-    });
+    Board::SortForPopping(blockList);
     const int getBlockCount = static_cast<int>(blockList.size());
     Block* tapped = BlockAt(x, y);
     if (!tapped || getBlockCount < 2) co_return;  // a group of one cannot be popped
@@ -67,48 +61,35 @@ Routine Main::PopThisBlock(int x, int y) {
     StartCoroutine(ShowGoodPopEffect(getBlockCount));
     CheckAchievement(getBlockCount, 0);
 
-    // 4. Falling: every column ends packed from row 0 upward in its old order.
-    bool anyFell = false;
-    for (int c = 0; c < WIDTH; ++c) {
-        auto& column = _blocks[static_cast<std::size_t>(c)];
-        for (int r = 0; r < HEIGHT; ++r) {
-            if (column[static_cast<std::size_t>(r)]) continue;
-            int k = r + 1;
-            while (k < HEIGHT && !column[static_cast<std::size_t>(k)]) ++k;
-            if (k >= HEIGHT) break;
-            column[static_cast<std::size_t>(r)] = column[static_cast<std::size_t>(k)];
-            column[static_cast<std::size_t>(k)] = nullptr;
-            DOMove(column[static_cast<std::size_t>(r)]->gameObject(), CellPosition(c, r, _block_z_value),
-                   block_move_time)
-                .SetEase(Ease::InOutCubic);
-            if (!IsInvoking("blockDropEnded")) Invoke("blockDropEnded", block_move_time - 0.2f);
-            anyFell = true;
-        }
+    // 4. Falling: the model packs every column down; the blocks follow its moves.
+    const std::vector<BoardFall> falls = BoardModel().Fall();
+    for (const BoardFall& f : falls) {
+        auto& column = _blocks[static_cast<std::size_t>(f.x)];
+        column[static_cast<std::size_t>(f.toY)] = column[static_cast<std::size_t>(f.fromY)];
+        column[static_cast<std::size_t>(f.fromY)] = nullptr;
+        DOMove(column[static_cast<std::size_t>(f.toY)]->gameObject(), CellPosition(f.x, f.toY, _block_z_value),
+               block_move_time)
+            .SetEase(Ease::InOutCubic);
+        if (!IsInvoking("blockDropEnded")) Invoke("blockDropEnded", block_move_time - 0.2f);
     }
-    if (anyFell) co_await WaitForSeconds{block_move_time};
+    if (!falls.empty()) co_await WaitForSeconds{block_move_time};
 
-    // 5. Closing empty columns: non-empty columns end packed from column 0.
-    bool anyMoved = false;
-    for (int c = 0; c < WIDTH; ++c) {
-        if (BlockAt(c, 0)) continue;
-        int k = c + 1;
-        while (k < WIDTH && !BlockAt(k, 0)) ++k;
-        if (k >= WIDTH) break;
+    // 5. Closing empty columns: each column the model slides left moves whole.
+    const std::vector<BoardShift> shifts = BoardModel().CloseColumns();
+    for (const BoardShift& s : shifts)
         for (int r = 0; r < HEIGHT; ++r) {
-            auto& from = _blocks[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
-            auto& to = _blocks[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+            auto& from = _blocks[static_cast<std::size_t>(s.from)][static_cast<std::size_t>(r)];
+            auto& to = _blocks[static_cast<std::size_t>(s.to)][static_cast<std::size_t>(r)];
             to = from;
             from = nullptr;
             if (Block* moved = to.get())
-                DOMoveX(moved->gameObject(), CellPosition(c, r, 0).x, block_rearrange_time).SetEase(Ease::OutExpo);
+                DOMoveX(moved->gameObject(), CellPosition(s.to, r, 0).x, block_rearrange_time).SetEase(Ease::OutExpo);
         }
-        anyMoved = true;
-    }
 
     // 6. Taps are welcome again while the columns slide.
     userInputEnabled = true;
     --popsRunning_;
-    if (anyMoved) co_await WaitForSeconds{block_rearrange_time};
+    if (!shifts.empty()) co_await WaitForSeconds{block_rearrange_time};
 
     // 7. The mode's step.
     switch (gameMode) {

@@ -1,10 +1,11 @@
-// Shared value types of the game: the play mode, a board cell and a screen touch.
+// Value types of the game scene: a board cell and a screen touch (the play mode is
+// shared with the title).
 #pragma once
 #include <cstdint>
 
-namespace tf {
+#include "shared/game_mode.h"
 
-enum class GameMode : std::int32_t { Classic = 1, Timed = 2, Move = 3, OneStage = 4 };
+namespace tf {
 
 // A board cell. Despite the names, `row` carries the column x (from the left) and
 // `col` the row y (from the bottom): the block of cell (x, y) is _blocks[row][col].
@@ -21,8 +22,5 @@ struct Finger {
     float x = 0;
     float y = 0;
 };
-
-const char* ModeName(GameMode mode);  // "Classic", "Timed", "Move", "OneStage"
-bool ParseMode(const char* text, GameMode& mode);
 
 }  // namespace tf

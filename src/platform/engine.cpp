@@ -9,10 +9,15 @@
 
 namespace tf {
 namespace {
-Engine* g_current = nullptr;
+// Live engines in creation order; the last is the current one. An engine leaves
+// from wherever it stands, so engines may die in any order.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
 }
+}  // namespace
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() { LiveEngines().push_back(this); }
 
 Engine::~Engine() {
     for (auto& task : tasks_)
@@ -26,11 +31,11 @@ Engine::~Engine() {
     for (GameObject* go : roots) DestroyNow(go);
     for (GameObject* t : templates_) handles::Retire(t->handle_);
     owned_.clear();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveEngines(), this);
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() { return *LiveEngines().back(); }
+bool Engine::HasCurrent() { return !LiveEngines().empty(); }
 
 void Engine::SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
@@ -45,6 +50,11 @@ void Engine::Post(std::function<void()> fn) {
         posted_.push_back(std::move(fn));
     }
     if (onPost) onPost();
+}
+
+void Engine::OpenURL(const std::string& url) {
+    trace::Emit("open-url", trace::Quote(url));
+    if (urlOpener) urlOpener(url);
 }
 
 // ---------------------------------------------------------------- objects
@@ -99,11 +109,14 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     }
 }
 
+// The walks over an object's components below go by index and read the size
+// afresh each step: a hook may add components (and grow the list) as it runs.
 void Engine::AwakeObject(GameObject* go) {
     if (go->destroyed_ || !go->activeInHierarchy()) return;
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (!c->IsBehaviour()) continue;
-        auto* b = static_cast<Behaviour*>(c.get());
+        auto* b = static_cast<Behaviour*>(c);
         if (!b->awoken_) {
             b->awoken_ = true;
             b->Awake();
@@ -123,9 +136,10 @@ void Engine::OnActivated(GameObject* go) {
 }
 
 void Engine::OnDeactivated(GameObject* go) {
-    for (auto& c : go->components_) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (!c->IsBehaviour()) continue;
-        auto* b = static_cast<Behaviour*>(c.get());
+        auto* b = static_cast<Behaviour*>(c);
         if (b->wasEnabled_) {
             b->wasEnabled_ = false;
             b->OnDisable();
@@ -195,19 +209,20 @@ void Engine::DestroyNow(GameObject* go) {
     std::vector<GameObject*> subtree{go};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* child : subtree[i]->children_) subtree.push_back(child);
+    auto disable = [](Behaviour* b) {
+        if (b->wasEnabled_) {
+            b->wasEnabled_ = false;
+            b->OnDisable();
+        }
+    };
     for (GameObject* g : subtree)
-        for (auto& c : g->components_)
-            if (c->IsBehaviour()) {
-                auto* b = static_cast<Behaviour*>(c.get());
-                if (b->wasEnabled_) {
-                    b->wasEnabled_ = false;
-                    b->OnDisable();
-                }
-            }
+        for (std::size_t i = 0; i < g->components_.size(); ++i)
+            if (Component* c = g->components_[i].get(); c->IsBehaviour()) disable(static_cast<Behaviour*>(c));
     for (GameObject* g : subtree)
-        for (auto& c : g->components_)
-            if (c->IsBehaviour()) {
-                auto* b = static_cast<Behaviour*>(c.get());
+        for (std::size_t i = 0; i < g->components_.size(); ++i)
+            if (Component* c = g->components_[i].get(); c->IsBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c);
+                disable(b);  // one added by another's OnDisable or OnDestroy
                 if (b->awoken_) b->OnDestroy();
                 b->token_.reset();
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
@@ -229,13 +244,20 @@ GameObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<GameObject*> Engine::FindAll(std::string_view name) const {
+    std::vector<GameObject*> found;
+    for (GameObject* go : objects_)
+        if (!go->destroyed_ && go->name_ == name && go->activeInHierarchy()) found.push_back(go);
+    return found;
+}
+
 void Engine::CollectGarbage() {
     std::erase_if(objects_, [](GameObject* g) { return g->destroyed_; });
     std::erase(behaviours_, nullptr);
     std::erase_if(tasks_, [](const Task& t) {
         if (!t.dead && !t.owner.expired()) return false;
         if (t.running) return false;
-        if (t.handle) t.handle.destroy();
+        if (auto h = t.handle) h.destroy();  // a copy: some libraries only destroy through a non-const handle
         return true;
     });
     std::erase_if(calls_, [](const Call& c) { return c.owner.expired(); });
@@ -313,9 +335,10 @@ void Engine::ResumeTask(Task& task) {
         return;
     }
     Routine::Handle h = task.handle;
+    Routine::Handle step = Routine::Innermost(h);
     task.running = true;
-    h.promise().wait = WaitKind::None;
-    h.resume();
+    step.promise().wait = WaitKind::None;
+    step.resume();
     auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
     if (it == tasks_.end()) return;
     it->running = false;
@@ -327,7 +350,7 @@ void Engine::ResumeTask(Task& task) {
 }
 
 void Engine::ScheduleAfterStep(Task& task) {
-    auto& promise = task.handle.promise();
+    auto& promise = Routine::Innermost(task.handle).promise();
     task.wait = promise.wait;
     switch (task.wait) {
         case WaitKind::Seconds:
@@ -418,23 +441,23 @@ void Engine::CancelInvokes(const Behaviour* owner, std::string_view name) {
 }
 
 void Engine::RunDueCalls() {
-    std::vector<Call> due;
-    std::vector<Call> rest;
-    for (Call& c : calls_) {
-        if (c.owner.expired()) continue;
-        if (Reached(clock_.time, c.due) && c.due <= clock_.time + kTimeEpsilon)
-            due.push_back(std::move(c));
-        else
-            rest.push_back(std::move(c));
-    }
-    calls_ = std::move(rest);
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.id < b.id;
-    });
-    for (Call& c : due) {
-        if (c.owner.expired()) continue;
-        trace::Emit("call", trace::Quote(c.name));
-        c.fn();
+    // The due calls are chosen first (by id, in due order); each is looked up again
+    // just before it runs, so one that an earlier call cancelled, or whose owner
+    // went, does not run. Calls scheduled meanwhile wait for the next frame.
+    std::vector<std::pair<double, std::uint64_t>> due;
+    for (const Call& c : calls_)
+        if (!c.owner.expired() && Reached(clock_.time, c.due)) due.emplace_back(c.due, c.id);
+    std::sort(due.begin(), due.end());
+    for (const auto& [when, id] : due) {
+        auto it = std::find_if(calls_.begin(), calls_.end(), [id = id](const Call& c) { return c.id == id; });
+        if (it == calls_.end()) continue;
+        bool alive = !it->owner.expired();
+        std::function<void()> fn = std::move(it->fn);
+        std::string name = std::move(it->name);
+        calls_.erase(it);  // before it runs: it may schedule or cancel others
+        if (!alive) continue;
+        trace::Emit("call", trace::Quote(name));
+        fn();
     }
 }
 
@@ -486,6 +509,47 @@ bool Above(const HitTarget& a, const HitTarget& b) {
 }
 }  // namespace
 
+bool Engine::PressArea(const GameObject* go, Rect& area) const {
+    if (go->destroyed_ || !go->activeInHierarchy() || go->template_) return false;
+    auto* button = go->GetComponent<Button>();
+    auto* toggle = go->GetComponent<Toggle>();
+    auto* graphic = go->GetComponent<Graphic>();
+    // A graphic marked as a raycast target (a popup's panel) takes the tap and hides
+    // whatever lies behind it, even though it does nothing with it.
+    bool blocker = graphic && graphic->raycastTarget;
+    if (!button && !toggle && !blocker) return false;
+    Vec2 hit = button ? button->hitSize : toggle ? toggle->hitSize : Vec2{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+    if (hit.x <= 0 || hit.y <= 0) {
+        if (!graphic) return false;
+        hit = graphic->DrawSize();
+        pivot = graphic->DrawPivot();
+    }
+    Vec3 s = go->lossyScale();
+    Vec3 p = go->position();
+    float w = hit.x * s.x, h = hit.y * s.y;
+    area = Rect{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+    return true;
+}
+
+GameObject* Engine::PressTarget(Vec2 point) {
+    Camera* cam = FindObjectOfType<Camera>();  // this engine's, not the current one's
+    if (!cam) return nullptr;
+    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
+    HitTarget best;
+    for (GameObject* go : objects_) {
+        Rect r;
+        if (!PressArea(go, r) || !r.Contains(world.x, world.y)) continue;
+        auto* graphic = go->GetComponent<Graphic>();
+        HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
+                            graphic ? graphic->sortingOrder : 0, go->position().z, go->serial_};
+        if (!best.go || Above(candidate, best)) best = candidate;
+    }
+    return best.go;
+}
+
+void Engine::ScriptPointer(Vec2 screen, bool down) { scripted_.push_back({screen, down}); }
+
 void Engine::DispatchUiClicks() {
     Vec2 point;
     bool pressed = false, released = false;
@@ -500,40 +564,12 @@ void Engine::DispatchUiClicks() {
         released = input_.mouseUp;
     }
     if (!pressed && !released) return;
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    Vec3 world = cam->ScreenToWorldPoint({point.x, point.y, 0});
-    HitTarget best;
-    for (GameObject* go : objects_) {
-        if (go->destroyed_ || !go->activeInHierarchy()) continue;
-        auto* button = go->GetComponent<Button>();
-        auto* toggle = go->GetComponent<Toggle>();
-        auto* graphic = go->GetComponent<Graphic>();
-        // A graphic marked as a raycast target (a popup's panel) takes the tap and hides
-        // whatever lies behind it, even though it does nothing with it.
-        bool blocker = graphic && graphic->raycastTarget;
-        if (!button && !toggle && !blocker) continue;
-        Vec2 hit = button ? button->hitSize : toggle ? toggle->hitSize : Vec2{0, 0};
-        Vec2 pivot{0.5f, 0.5f};
-        if (hit.x <= 0 || hit.y <= 0) {
-            if (!graphic) continue;
-            hit = graphic->DrawSize();
-            pivot = graphic->DrawPivot();
-        }
-        Vec3 s = go->lossyScale();
-        Vec3 p = go->position();
-        float w = hit.x * s.x, h = hit.y * s.y;
-        Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
-        if (!r.Contains(world.x, world.y)) continue;
-        HitTarget candidate{go, graphic ? SortingLayerRank(graphic->sortingLayer) : SortingLayerRank("UI"),
-                            graphic ? graphic->sortingOrder : 0, p.z, go->serial_};
-        if (!best.go || Above(candidate, best)) best = candidate;
-    }
-    if (pressed) pressedTarget_ = best.go ? best.go->handle_ : ObjectHandle{};
+    GameObject* top = PressTarget(point);
+    if (pressed) pressedTarget_ = top ? top->handle_ : ObjectHandle{};
     if (released && !pressed) {
         GameObject* target = handles::Resolve(pressedTarget_);
         pressedTarget_ = {};
-        if (target && target == best.go) {
+        if (target && target == top) {
             if (auto* button = target->GetComponent<Button>())
                 button->Click();
             else if (auto* toggle = target->GetComponent<Toggle>())
@@ -553,6 +589,17 @@ void Engine::Frame(double frameSeconds) {
     }
     for (auto& fn : posted) fn();
     input_ = pendingInput_;
+    if (!scripted_.empty()) {
+        // One scripted press or release a frame, in the order they were asked for.
+        ScriptedPointer s = scripted_.front();
+        scripted_.erase(scripted_.begin());
+        input_.mousePosition = s.at;
+        input_.mouseDown = s.down;
+        input_.mouseUp = !s.down;
+        input_.mouseHeld = s.down;
+        input_.touches.clear();
+        if (touchPlatform()) input_.touches.push_back({0, s.at, s.down ? TouchPhase::Began : TouchPhase::Ended});
+    }
     pendingInput_.ClearEdges();
     pendingInput_.mousePosition = input_.mousePosition;
     pendingInput_.mouseHeld = input_.mouseHeld;

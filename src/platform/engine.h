@@ -38,11 +38,19 @@ class AudioService;
 class ParticleSystem;
 class Store;
 class GamesService;
+class AdsSdk;
+class ConsentSdk;
+class AdSettings;
+class WallClock;
 
 struct Services {
     AudioService* audio = nullptr;
     Store* store = nullptr;
     GamesService* games = nullptr;
+    AdsSdk* ads = nullptr;
+    ConsentSdk* consent = nullptr;
+    AdSettings* adSettings = nullptr;  // desktop only: the settings popup's advert choices
+    const WallClock* wallClock = nullptr;  // none: the system clock
 };
 
 class Engine {
@@ -52,12 +60,25 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine game code talks to; the most recently constructed one that is alive.
+    // The engine game code talks to: the most recently constructed one still alive.
+    // Code that has an object at hand asks it (gameObject()->engine()) instead.
     static Engine& Current();
     static bool HasCurrent();
 
     // ---- frame loop
     void SetInput(const FrameInput& input) { pendingInput_ = input; }
+    // A press (down) or release scripted by the program, such as the self-player's:
+    // it takes the place of the pointer in the next frame's input, as the mouse (and
+    // on a phone a finger) would, so it meets the same hit test and the same rules.
+    void ScriptPointer(Vec2 screen, bool down);
+    bool touchPlatform() const {
+        return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
+    }
+    // Where a press lands: the button, toggle or blocking graphic on top at a screen
+    // point (pixels, origin lower-left), or nullptr.
+    GameObject* PressTarget(Vec2 screen);
+    // The world rectangle in which presses land on go; false when it takes none.
+    bool PressArea(const GameObject* go, Rect& area) const;
     void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
     std::uint64_t frameCount() const { return clock_.frameCount; }
@@ -89,6 +110,7 @@ public:
     void Destroy(GameObject* go, float delaySeconds = 0);
     void DontDestroyOnLoad(GameObject* go);
     GameObject* Find(std::string_view name) const;  // active scene objects only
+    std::vector<GameObject*> FindAll(std::string_view name) const;  // the same, every one, in creation order
     template <class T>
     T* FindObjectOfType() const {
         for (GameObject* go : objects_)
@@ -138,6 +160,15 @@ public:
     // ---- services
     Services services;
     bool quitRequested = false;
+    // Opening a web or store address: traced ("open-url"), then handed to the back
+    // end's opener; with none installed (headless runs) nothing is opened.
+    void OpenURL(const std::string& url);
+    std::function<void(const std::string&)> urlOpener;
+
+    // Display and input settings a scene may choose; the window back end follows them.
+    int vSyncCount = 0;        // 0: no waiting for the display's refresh (the back ends start so)
+    int targetFrameRate = -1;  // frames per second; -1: the back end's own pace
+    bool multiTouchEnabled = true;  // false: only the first finger down is reported
 
     // ---- routines and calls (used through Behaviour)
     void StartRoutine(Behaviour* owner, Routine routine, std::string name);
@@ -202,6 +233,11 @@ private:
     Clock clock_;
     RandomSource random_;
     FrameInput pendingInput_, input_;
+    struct ScriptedPointer {
+        Vec2 at;
+        bool down = false;
+    };
+    std::vector<ScriptedPointer> scripted_;
     std::vector<bool> pendingPause_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
@@ -234,7 +270,6 @@ private:
     bool changed_ = true;
     bool fullRedraw_ = true;  // the next draw list asks for the whole picture
     std::vector<OverlayItem> overlay_, lastOverlay_;
-    Engine* previous_ = nullptr;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
 };
 

@@ -6,6 +6,7 @@
 #include "frontend/fading.h"
 #include "frontend/mode_image.h"
 #include "frontend/popup_manager.h"
+#include "frontend/save_notice.h"
 #include "game/main.h"
 #include "scenes/scene_kit.h"
 
@@ -219,6 +220,7 @@ void BuildGameScene(Engine& e) {
     main->failedTextSprite = art::Lettering("FAILED", 520, 130, Rgba(255, 120, 140), Rgba(100, 10, 40));
     main->nomoremoveTextSprite = art::Lettering("NO MORE MOVES", 620, 120, Rgba(255, 190, 110), Rgba(110, 40, 0));
     main->timeoverTextSprite = art::Lettering("TIME OVER", 560, 130, Rgba(255, 190, 110), Rgba(110, 40, 0));
+    CreateSaveNotice(e, canvas, -490);
 }
 
 void RegisterScenes(Engine& engine) {

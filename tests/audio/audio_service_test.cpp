@@ -30,7 +30,7 @@ const bool kNullDriver = [] { return ::setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 constexpr int kRate = 44100;
 
 std::unique_ptr<AudioService> MakeSilent(std::filesystem::path settings = {}) {
-    return CreateAudioService({AudioOptions::Output::Silent, std::move(settings)});
+    return CreateAudioService({AudioOptions::Output::Silent, std::move(settings), GameSounds});
 }
 
 double SecondsOf(std::string_view name) {
@@ -259,7 +259,7 @@ TEST(AudioHandles, StartAtOneAndAreNeverReused) {
 
 TEST(AudioDevice, UnopenableDeviceFallsBackToSilentWithOneWarning) {
     TraceRecorder rec;
-    auto audio = audio::CreateAudioServiceOnDevice({}, "no such output device");
+    auto audio = audio::CreateAudioServiceOnDevice({AudioOptions::Output::Device, {}, GameSounds}, "no such output device");
     EXPECT_TRUE(rec.Of("warn").empty()) << "the device is tried after the first frame, not before it";
     audio->Update();
     ASSERT_EQ(rec.Of("warn"), std::vector<std::string>{trace::Quote("no audio device; running silently")});
@@ -274,7 +274,7 @@ TEST(AudioDevice, UnopenableDeviceFallsBackToSilentWithOneWarning) {
 TEST(AudioDevice, NullBackendOpensAsARealDevice) {
     ASSERT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
     TraceRecorder rec;
-    auto audio = CreateAudioService({});
+    auto audio = CreateAudioService({AudioOptions::Output::Device, {}, GameSounds});
     EXPECT_TRUE(rec.Of("warn").empty());
     const SoundHandle h = audio->Play("casual menu loop");
     EXPECT_TRUE(audio->IsPlaying(h));
@@ -285,7 +285,7 @@ TEST(AudioDevice, NullBackendOpensAsARealDevice) {
 
 TEST(AudioDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
     TraceRecorder rec;
-    auto audio = CreateAudioService({});
+    auto audio = CreateAudioService({AudioOptions::Output::Device, {}, LazyGameSounds()});
     const SoundHandle music = audio->Play("casual menu loop");
     const SoundHandle click = audio->Play("Bubble click");
     EXPECT_TRUE(audio->IsPlaying(music));

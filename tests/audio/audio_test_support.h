@@ -1,6 +1,7 @@
 // Shared helpers for the audio tests: a recording trace sink, loopback availability, and
 // measurements over rendered stereo frames. Invariant: the recorder uninstalls itself on scope exit.
 #pragma once
+#include "assets/sounds/sound_bank.h"
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ inline bool LoopbackAvailable() { return alcIsExtensionPresent(nullptr, "ALC_SOF
     } while (0)
 
 inline std::unique_ptr<AudioService> MakeLoopback(std::filesystem::path settings = {}) {
-    return CreateAudioService({AudioOptions::Output::Loopback, std::move(settings)});
+    return CreateAudioService({AudioOptions::Output::Loopback, std::move(settings), GameSounds});
 }
 
 inline float Peak(const std::vector<float>& s, std::size_t from = 0) {

@@ -1,6 +1,8 @@
 // Frame order, lifecycle steps, handles, destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine_test_util.h"
 
 namespace tf::test {
@@ -116,6 +118,108 @@ TEST(EngineFrame, SceneLoadKeepsPersistentObjectsAndAwakesTheNewScene) {
     EXPECT_FALSE(a);
     EXPECT_TRUE(kept);
     EXPECT_NE(e.Find("b"), nullptr);
+}
+
+struct CountsAwake : Behaviour {
+    int* awakes;
+    explicit CountsAwake(int* n) : awakes(n) {}
+    void Awake() override { ++*awakes; }
+};
+
+// A hook that adds components to its own object while the engine walks that
+// object's components: the walk must survive the list growing under it (with a
+// walk by reference the list reallocates and ASan reports a use-after-free).
+TEST(EngineFrame, AHookThatAddsComponentsDoesNotBreakTheWalkThatCalledIt) {
+    constexpr int kAdded = 16;  // enough to make the component list reallocate
+    enum class Hook { Awake, OnEnable, OnDisable, OnDisableWhileDestroyed, OnDestroy };
+    struct Case {
+        Hook hook;
+        const char* name;
+        int addedAwakes;  // how many added behaviours were woken
+        bool objectGone;
+    } cases[] = {
+        {Hook::Awake, "Awake during a scene load", kAdded, false},
+        {Hook::OnEnable, "OnEnable on reactivation", kAdded, false},
+        {Hook::OnDisable, "OnDisable on deactivation", 0, false},
+        {Hook::OnDisableWhileDestroyed, "OnDisable during destruction", kAdded, true},
+        {Hook::OnDestroy, "OnDestroy", kAdded, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        int addedAwakes = 0;
+        std::vector<Ref<CountsAwake>> added;
+        bool armed = c.hook == Hook::Awake;
+        auto addMany = [&](GameObject* go) {
+            if (!armed) return;
+            armed = false;
+            for (int i = 0; i < kAdded; ++i) added.emplace_back(go->AddComponent<CountsAwake>(&addedAwakes));
+        };
+        e.RegisterScene(0, [&](Engine& en) {
+            GameObject* go = en.CreateObject("grower");
+            go->AddComponent<Probe>();  // an earlier component: the walk goes on past the hook
+            auto* p = go->AddComponent<Probe>();
+            go->AddComponent<Probe>();  // a later one, reached after the list has grown
+            switch (c.hook) {
+                case Hook::Awake: p->onAwake = [&, go] { addMany(go); }; break;
+                case Hook::OnEnable: p->onEnable = [&, go] { addMany(go); }; break;
+                case Hook::OnDisable:
+                case Hook::OnDisableWhileDestroyed: p->onDisable = [&, go] { addMany(go); }; break;
+                case Hook::OnDestroy: p->onDestroy = [&, go] { addMany(go); }; break;
+            }
+        });
+        e.LoadSceneNow(0);
+        GameObject* go = e.Find("grower");
+        ASSERT_NE(go, nullptr);
+        Ref<GameObject> ref(go);
+        armed = true;
+        switch (c.hook) {
+            case Hook::Awake: break;
+            case Hook::OnEnable:
+                go->SetActive(false);
+                go->SetActive(true);
+                break;
+            case Hook::OnDisable: go->SetActive(false); break;
+            case Hook::OnDisableWhileDestroyed:
+            case Hook::OnDestroy: e.Destroy(go); break;
+        }
+        RunFrames(e, 2);
+        EXPECT_EQ(static_cast<int>(added.size()), kAdded);
+        EXPECT_EQ(addedAwakes, c.addedAwakes);
+        EXPECT_EQ(static_cast<bool>(ref), !c.objectGone);
+        for (const Ref<CountsAwake>& p : added) EXPECT_EQ(static_cast<bool>(p), !c.objectGone);
+    }
+}
+
+// Engines may die in any order; the current one is always a live one.
+TEST(EngineFrame, CurrentNeverNamesADestroyedEngine) {
+    struct Case {
+        const char* name;
+        std::vector<int> destroyOrder;  // of engines 0, 1, 2 created in that order
+        std::vector<int> currentAfterEach;  // -1: none left
+    } cases[] = {
+        {"newest first", {2, 1, 0}, {1, 0, -1}},
+        {"oldest first", {0, 1, 2}, {2, 2, -1}},
+        {"middle first", {1, 2, 0}, {2, 0, -1}},
+        {"middle, oldest, newest", {1, 0, 2}, {2, 2, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Engine> engines[3];
+        for (auto& e : engines) e = std::make_unique<Engine>();
+        EXPECT_EQ(&Engine::Current(), engines[2].get());
+        for (std::size_t k = 0; k < c.destroyOrder.size(); ++k) {
+            engines[c.destroyOrder[k]].reset();
+            int want = c.currentAfterEach[k];
+            if (want < 0) {
+                EXPECT_FALSE(Engine::HasCurrent());
+            } else {
+                ASSERT_TRUE(Engine::HasCurrent());
+                EXPECT_EQ(&Engine::Current(), engines[want].get()) << "after destroying engine " << c.destroyOrder[k];
+                Engine::Current().CreateObject("touch");  // a freed engine here is a use-after-free
+            }
+        }
+    }
 }
 
 TEST(EngineFrame, IdleFramesAreNotRedrawn) {

@@ -2,6 +2,8 @@
 // in frames, stopping by name, and nothing running after its owner is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_test_util.h"
 
 namespace tf::test {
@@ -156,6 +158,138 @@ TEST(DelayedCalls, RunOnceWhenDueAndCanBeCancelled) {
     f.probe->CancelInvoke("m");
     RunFrames(f.engine, 20);
     EXPECT_EQ(calls, 1);
+}
+
+// A routine awaiting another runs it to its end, with no frame lost on either side.
+Routine Inner(std::vector<std::string>* log, float seconds) {
+    log->push_back("inner-start");
+    if (seconds > 0) co_await WaitForSeconds{seconds};
+    log->push_back("inner-end");
+}
+Routine Outer(std::vector<std::string>* log, float innerSeconds) {
+    log->push_back("outer-start");
+    co_await Inner(log, innerSeconds);
+    log->push_back("outer-after-inner");
+    co_await Inner(log, innerSeconds);
+    log->push_back("outer-end");
+}
+// Counts its frames alive: one still alive after its routine was destroyed is a leak.
+struct Alive {
+    int* count;
+    explicit Alive(int* c) : count(c) { ++*count; }
+    ~Alive() { --*count; }
+};
+Routine InnerForever(int* alive, int* steps) {
+    Alive a(alive);
+    for (;;) {
+        co_await NextFrame{};
+        ++*steps;
+    }
+}
+Routine OuterOfForever(int* alive, int* steps) {
+    Alive a(alive);
+    co_await InnerForever(alive, steps);
+}
+
+TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
+    struct Case {
+        float innerSeconds;
+        int framesToEnd;  // frames after the start call until the outer routine ends
+    } cases[] = {{0.0f, 0}, {0.1f, 12}, {0.5f, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.innerSeconds);
+        Fixture f;
+        std::vector<std::string> log;
+        f.probe->StartCoroutine(Outer(&log, c.innerSeconds));
+        int frames = 0;
+        while (f.engine.routineCount() > 0 && frames < 1000) {
+            RunFrames(f.engine, 1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToEnd);
+        EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner-start", "inner-end", "outer-after-inner",
+                                                 "inner-start", "inner-end", "outer-end"}));
+    }
+}
+
+TEST(Routines, StoppingOrDestroyingTheOuterRoutineEndsTheInnerOne) {
+    for (bool destroyOwner : {false, true}) {
+        SCOPED_TRACE(destroyOwner ? "owner destroyed" : "stopped by name");
+        Fixture f;
+        int alive = 0, steps = 0;
+        f.probe->AddRoutine("outer", [&] { return OuterOfForever(&alive, &steps); });
+        f.probe->StartCoroutine("outer");
+        RunFrames(f.engine, 3);
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(steps, 3) << "the scheduler resumes the inner routine";
+        if (destroyOwner)
+            f.engine.Destroy(f.go);
+        else
+            f.probe->StopCoroutine("outer");
+        RunFrames(f.engine, 3);
+        EXPECT_EQ(alive, 0) << "both frames are gone";
+        EXPECT_LE(steps, 4);
+    }
+}
+
+// Calls due in the same frame: one that runs first can still cancel the others.
+TEST(DelayedCalls, ACallCanCancelAnotherDueInTheSameFrame) {
+    struct Case {
+        const char* name;
+        bool otherOwner;  // the cancelled call belongs to another behaviour
+        bool cancelAll;   // CancelInvoke() instead of CancelInvoke("b")
+    } cases[] = {
+        {"by name, same owner", false, false},
+        {"all, same owner", false, true},
+        {"by name, other owner", true, false},
+        {"all, other owner", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Probe* other = c.otherOwner ? f.engine.CreateObject("other")->AddComponent<Probe>() : f.probe;
+        std::vector<std::string> ran;
+        f.probe->AddMethod("a", [&] {
+            ran.push_back("a");
+            if (c.cancelAll)
+                other->CancelInvoke();
+            else
+                other->CancelInvoke("b");
+        });
+        other->AddMethod("b", [&] { ran.push_back("b"); });
+        other->AddMethod("c", [&] { ran.push_back("c"); });
+        f.probe->Invoke("a", 0.1f);
+        other->Invoke("b", 0.1f);
+        other->Invoke("c", 0.2f);
+        RunFrames(f.engine, 20);
+        std::vector<std::string> expected{"a"};
+        if (!c.cancelAll) expected.push_back("c");
+        EXPECT_EQ(ran, expected);
+        EXPECT_FALSE(other->IsInvoking("b"));
+    }
+}
+
+// A due call that schedules more calls (growing the list while it runs) and one
+// that destroys the owner of a later call due in the same frame.
+TEST(DelayedCalls, ACallMayScheduleCallsOrDestroyTheOwnerOfTheNext) {
+    Fixture f;
+    GameObject* otherGo = f.engine.CreateObject("other");
+    Probe* other = otherGo->AddComponent<Probe>();
+    std::vector<std::string> ran;
+    f.probe->AddMethod("grow", [&] {
+        ran.push_back("grow");
+        for (int i = 0; i < 32; ++i) f.probe->Invoke("later", 0.5f);
+        f.engine.Destroy(otherGo);
+    });
+    f.probe->AddMethod("later", [&] { ran.push_back("later"); });
+    other->AddMethod("victim", [&] { ran.push_back("victim"); });
+    f.probe->Invoke("grow", 0.1f);
+    other->Invoke("victim", 0.1f);
+    RunFrames(f.engine, 7);
+    // Destruction waits for its step, so the victim's call, due in this frame, still runs.
+    EXPECT_EQ(ran, (std::vector<std::string>{"grow", "victim"}));
+    RunFrames(f.engine, 40);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "later"), 32);
 }
 
 TEST(Routines, ScaledWaitsFreezeAtTimeScaleZero) {

@@ -16,11 +16,13 @@ inline void Note(std::string e) {
 
 class Probe : public Behaviour {
 public:
-    std::function<void()> onAwake, onStart, onUpdate, onDestroy;
+    std::function<void()> onAwake, onStart, onUpdate, onEnable, onDisable, onDestroy;
     std::function<Routine()> named;
     void Awake() override { if (onAwake) onAwake(); }
     void Start() override { if (onStart) onStart(); }
     void Update() override { if (onUpdate) onUpdate(); }
+    void OnEnable() override { if (onEnable) onEnable(); }
+    void OnDisable() override { if (onDisable) onDisable(); }
     void OnDestroy() override { if (onDestroy) onDestroy(); }
     void AddRoutine(std::string name, std::function<Routine()> f) { RegisterRoutine(std::move(name), std::move(f)); }
     void AddMethod(std::string name, std::function<void()> f) { RegisterMethod(std::move(name), std::move(f)); }

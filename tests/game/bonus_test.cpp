@@ -10,7 +10,7 @@
 #include "platform/core/trace.h"
 #include "platform/store/store.h"
 #include "scenario_harness.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 
 namespace tf::test {
 namespace {
@@ -105,7 +105,7 @@ struct ThreeLeft {
         f.main->OnClick(0, 0);
         for (int i = 0; i < 200 && s < 0; ++i) {
             f.engine.Frame(frameSeconds);
-            s = rec->First("routine-start", "\"calculateBonusScore\"");
+            s = rec->FirstFrame("routine-start", "\"calculateBonusScore\"");
         }
     }
 };
@@ -125,7 +125,7 @@ TEST(Bonus, TimelineOfAClassicBoardEndingWithThreeBlocks) {
     }
     EXPECT_FALSE(at[59].panel);
     EXPECT_TRUE(at[60].panel) << "panel at 1.0 s";
-    EXPECT_EQ(t.rec->First("text", "\"Remain Block\" \"Remain block is 3\"") - t.s, 60);
+    EXPECT_EQ(t.rec->FirstFrame("text", "\"Remain Block\" \"Remain block is 3\"") - t.s, 60);
     auto pops = t.rec->All("sound", "\"Bubble pop\"");
     ASSERT_GE(pops.size(), 3u);
     std::vector<long> bonusPops;
@@ -134,13 +134,13 @@ TEST(Bonus, TimelineOfAClassicBoardEndingWithThreeBlocks) {
     EXPECT_EQ(bonusPops, (std::vector<long>{60, 72, 84})) << "bubbles at 1.0, 1.2, 1.4 s";
     EXPECT_TRUE(at[65].block0);
     EXPECT_FALSE(at[66].block0) << "destroyed 0.1 s after its bubble";
-    EXPECT_EQ(t.rec->First("text", "\"Score Fx\" \"1820\"") - t.s, 156) << "pay-out at 2.6 s";
-    long cleared = t.rec->First("routine-start", "\"routineForStageClear\"");
+    EXPECT_EQ(t.rec->FirstFrame("text", "\"Score Fx\" \"1820\"") - t.s, 156) << "pay-out at 2.6 s";
+    long cleared = t.rec->FirstFrame("routine-start", "\"routineForStageClear\"");
     ASSERT_NE(cleared, -1) << "the bonus lifted the score over the target";
     EXPECT_GT(cleared - t.s, 156 + 36);
     EXPECT_TRUE(at[245].panel);
     EXPECT_FALSE(at[246].panel) << "panel hidden at 4.1 s";
-    EXPECT_EQ(t.rec->First("sound", "\"fanfare win\"") - t.s, 276) << "banner out at 4.6 s";
+    EXPECT_EQ(t.rec->FirstFrame("sound", "\"fanfare win\"") - t.s, 276) << "banner out at 4.6 s";
     EXPECT_EQ(t.rec->Count("sound", "\"casual lose\""), 0u);
     EXPECT_EQ(at[275].banner, rest);
     EXPECT_NE(at[290].banner, rest);
@@ -150,8 +150,8 @@ TEST(Bonus, TimelineOfAClassicBoardEndingWithThreeBlocks) {
     EXPECT_EQ(at[480].banner, rest);
     EXPECT_TRUE(at[479].icon);
     EXPECT_FALSE(at[500].icon) << "icon removed from 8.0 s";
-    EXPECT_EQ(t.rec->First("store-set", "\"classic_lastStage\" 2") - t.s, 510) << "next stage at 8.5 s";
-    EXPECT_EQ(t.rec->First("routine-start", "\"routineNextStage\"") - t.s, 510);
+    EXPECT_EQ(t.rec->FirstFrame("store-set", "\"classic_lastStage\" 2") - t.s, 510) << "next stage at 8.5 s";
+    EXPECT_EQ(t.rec->FirstFrame("routine-start", "\"routineNextStage\"") - t.s, 510);
     EXPECT_EQ(m.currentStage, 2);
     EXPECT_EQ(t.rec->Count("routine-start", "\"calculateBonusScore\""), 1u);
 }
@@ -189,7 +189,7 @@ TEST(Bonus, ABonusThatLiftsTheScoreOverTheTargetClearsTheStageAtTenFramesASecond
         EXPECT_EQ(rec.Count("sound", "\"casual lose\""), 0u);
         EXPECT_EQ(pendingAtFanfare, 0) << "the stage was decided with points still pending";
         EXPECT_EQ(scoreAtFanfare, 3000);
-        for (int k = 0; k < 2000 && rec.First("routine-start", "\"routineNextStage\"") < 0; ++k) f.engine.Frame(c.frameSeconds);
+        for (int k = 0; k < 2000 && rec.FirstFrame("routine-start", "\"routineNextStage\"") < 0; ++k) f.engine.Frame(c.frameSeconds);
         EXPECT_EQ(f.main->currentStage, 3);
     }
 }
@@ -222,7 +222,7 @@ TEST(Bonus, TheClosingStepReportsStagePointsInClassicAndTheWholeScoreInOneStage)
 TEST(Bonus, AnEmptiedBoardIsCelebratedAndPaysTheWholeBonus) {
     std::string rows;
     for (int r = 0; r < 10; ++r) rows += "2222222222\n";
-    Trace t = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 2\ntap 5 5\ntap 5 5\nwait 14\ndump state\n");
+    RunResult t = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 2\ntap 5 5\ntap 5 5\nwait 14\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("sound", "\"Bubble pop\""), 100u) << "no block is left for the bonus to remove";
     EXPECT_EQ(t.Count("text", "\"Remain Block\" \"Remain block is 0\""), 1u);
@@ -239,14 +239,14 @@ TEST(Bonus, AnEmptiedBoardIsCelebratedAndPaysTheWholeBonus) {
 
 TEST(Bonus, StartsOnceAndOnlyAfterAPop) {
     // A laid board with no group never starts the bonus by itself.
-    Trace idle = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 5\n");
+    RunResult idle = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 5\n");
     ASSERT_EQ(idle.exitCode, 0) << idle.errors;
     EXPECT_EQ(idle.Count("routine-start", "\"calculateBonusScore\""), 0u);
     // Two pairs at the top: the first pop leaves a group, the second ends the board; taps after it change nothing.
     std::string rows = Checkerboard();
     rows[0] = rows[1] = '4';            // (0, 9), (1, 9)
     rows[1 * 11 + 9] = rows[9] = '4';  // (9, 8), (9, 9)
-    Trace t = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 2\ntap 0 9\ntap 0 9\nwait 1\ndump state\n"
+    RunResult t = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 2\ntap 0 9\ntap 0 9\nwait 1\ndump state\n"
                        "tap 9 8\ntap 9 8\nwait 1\ntap 3 3\ntap 3 3\nwait 6\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.State("finished", 0), "False");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 #include "platform/core/trace.h"
 
 namespace tf::test {

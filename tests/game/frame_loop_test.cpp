@@ -12,7 +12,7 @@
 #include "game_fixture.h"
 #include "platform/core/trace.h"
 #include "scenario_harness.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 
 namespace tf::test {
 namespace {
@@ -77,7 +77,7 @@ TEST(Counter, TheBestLabelFollowsTheScoreOnceItIsPassed) {
 }
 
 TEST(TimedClock, CountsDownTicksFromNineAndEndsAtZero) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 70\ndump state\n");
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 70\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     // The clock runs from the frame after the lay-in (which ends at frame 305).
     const long running = 305;
@@ -106,7 +106,7 @@ TEST(TimedClock, CountsDownTicksFromNineAndEndsAtZero) {
 }
 
 TEST(TimedClock, KeepsRunningWhileThePausePopupIsOpen) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 7\nclick Pause Button\nwait 3.5\ndump state\n");
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 7\nclick Pause Button\nwait 3.5\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("popup"), "\"Pause Popup\"");
     long opened = t.First("popup-show", "Pause").frame;
@@ -182,7 +182,7 @@ TEST(Touch, TheTouchCommandAtTheBoardEdges) {
         return std::string(s);
     };
     // Just inside the left edge of column 0 and just inside the right edge of column 9; then just outside.
-    Trace in = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 2\n" + at(-319.9f, 32) + "dump board\n" +
+    RunResult in = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 2\n" + at(-319.9f, 32) + "dump board\n" +
                         at(319.9f, 32) + "dump board\n");
     ASSERT_EQ(in.exitCode, 0) << in.errors;
     auto rows = in.All("board-row");
@@ -191,7 +191,7 @@ TEST(Touch, TheTouchCommandAtTheBoardEdges) {
     const std::string board = Checkerboard();
     EXPECT_EQ(rows[4].detail.substr(2)[0], selected(board[4 * 11 + 0])) << rows[4].detail;
     EXPECT_EQ(rows[14].detail.substr(2)[9], selected(board[4 * 11 + 9])) << rows[14].detail;
-    Trace out = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 2\n" + at(-320.5f, 32) + at(320.5f, 32) +
+    RunResult out = RunTrace("mode OneStage\nboard\n" + Checkerboard() + "scene 1\nwait 2\n" + at(-320.5f, 32) + at(320.5f, 32) +
                          at(0, 320.5f) + at(0, -320.5f) + "dump board\n");
     ASSERT_EQ(out.exitCode, 0) << out.errors;
     EXPECT_EQ(out.Count("sound", "\"Bubble click\""), 0u);
@@ -246,7 +246,7 @@ TEST(Touch, AReleaseWhileAPopupIsOpenDoesNotReachTheBoard) {
 }
 
 TEST(BackKey, OpensThePausePopupAndClosesIt) {
-    Trace t = RunTrace("mode OneStage\nscene 1\nwait 2\nkey back\nwait 0.5\ndump state\nkey back\nwait 0.5\ndump state\n");
+    RunResult t = RunTrace("mode OneStage\nscene 1\nwait 2\nkey back\nwait 0.5\ndump state\nkey back\nwait 0.5\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.State("popup", 0), "\"Pause Popup\"");
     EXPECT_EQ(t.State("popup", 1), "\"\"");

@@ -87,7 +87,7 @@ TEST(GameEnd, ResultBannerFliesToItsModesHeight) {
     };
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        Trace t = RunTrace(c.script + "dump object Result Banner\n" + DumpEachFrame("Result Banner", c.dumpFrames));
+        RunResult t = RunTrace(c.script + "dump object Result Banner\n" + DumpEachFrame("Result Banner", c.dumpFrames));
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.Count("popup-show", "\"Game Over Popup\""), 1u) << "the game ended within the dumps";
         const TraceLine rest = t.First("object", "\"Result Banner\"");
@@ -131,7 +131,7 @@ TEST(GameEnd, MoveAndTimedEndTimelines) {
     };
     for (const TimelineCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        Trace t = RunTrace(c.script + DumpEachFrame("Result Banner", 420));
+        RunResult t = RunTrace(c.script + DumpEachFrame("Result Banner", 420));
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.Count("routine-start", c.routine), 1u);
         const TraceLine start = t.First("routine-start", c.routine);
@@ -153,7 +153,7 @@ TEST(GameEnd, MoveAndTimedEndTimelines) {
 }
 
 TEST(GameEnd, MoveEndsOnlyAfterItsFortiethPopAndShowsTheWholeScore) {
-    Trace t = RunTrace(MoveGameToItsEnd() + "wait 6\ndump state\n");
+    RunResult t = RunTrace(MoveGameToItsEnd() + "wait 6\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("routine-start", "MoveGameFinished"), 1u);
     const TraceLine start = t.First("routine-start", "MoveGameFinished");
@@ -206,7 +206,7 @@ TEST(GameEnd, ResultStepWaitsForPointsStillBeingCounted) {
 }
 
 TEST(GameEnd, GameOverPopupShowsTheFinalScoreOneSecondAfterTheBoardsEnd) {
-    Trace t = RunTrace("mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + PopTopLeft() +
+    RunResult t = RunTrace("mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + PopTopLeft() +
                        "wait 12\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine start = t.First("routine-start", "OneStageGameFinished");
@@ -222,14 +222,16 @@ TEST(GameEnd, GameOverPopupShowsTheFinalScoreOneSecondAfterTheBoardsEnd) {
 }
 
 TEST(GameEnd, AnInterstitialIsAskedForTwoSecondsAfterThePopupOpens) {
-    Trace t = RunTrace("board\n" + TopYellow(1) + "scene 0\nwait 0.5\nclick 1 Stage Button\nclick Play Button\nwait 3\n" +
+    RunResult t = RunTrace("board\n" + TopYellow(1) + "scene 0\nwait 0.5\nclick 1 Stage Button\nclick Play Button\nwait 3\n" +
                        PopTopLeft() + "wait 12\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine pop = t.First("popup-show", "\"Game Over Popup\"");
     ASSERT_NE(pop.frame, -1);
-    const TraceLine ask = t.First("sdk", "ads.ShowFullBanner");
+    const TraceLine ask = t.First("log", "Ad : ShowFullBanner");
     EXPECT_EQ(ask.frame, pop.frame);
-    EXPECT_NE(ask.detail.find("delay=2"), std::string::npos) << ask.detail;
+    // With no advert held (this run has no consent), the show step 2 s later says so.
+    const TraceLine shown = t.First("error", "Interstitial ad is not ready yet.");
+    EXPECT_EQ(shown.frame, pop.frame + 120);
 }
 
 TEST(GameEnd, GoingHomeLoadsTheTitleAboutOnePointThreeSecondsAfterTheButton) {
@@ -239,7 +241,7 @@ TEST(GameEnd, GoingHomeLoadsTheTitleAboutOnePointThreeSecondsAfterTheButton) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Trace t = RunTrace(c.setup + "dump state\nclick Home Button\nwait 2\ndump state\n");
+        RunResult t = RunTrace(c.setup + "dump state\nclick Home Button\nwait 2\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         const TraceLine before = t.First("state");
         ASSERT_NE(t.Count("log", "\"GotoMainMenu\""), 0u);
@@ -258,13 +260,13 @@ TEST(GameEnd, GoingHomeLoadsTheTitleAboutOnePointThreeSecondsAfterTheButton) {
 TEST(GameEnd, RestartOrHomeFromThePauseRecordsAHigherScore) {
     for (const char* button : {"Restart Button", "Home Button"}) {
         SCOPED_TRACE(button);
-        Trace t = RunTrace("mode OneStage\nstore-set bestScore_1stage 100\nboard\n" + TwoGroups() +
+        RunResult t = RunTrace("mode OneStage\nstore-set bestScore_1stage 100\nboard\n" + TwoGroups() +
                            "scene 1\nwait 1.5\n" + PopTopLeft() + "wait 2\nclick Pause Button\nwait 0.5\ndump state\nclick " +
                            button + "\nwait 0.2\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("score", 0), "500");
-        // The scenario's own store-set comes first, before frame 1.
-        ASSERT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 2u);
+        ASSERT_EQ(t.Count("scenario-store-set", "\"bestScore_1stage\" 100"), 1u);
+        ASSERT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 1u) << "the game's own record only";
         const TraceLine written = t.Last("store-set", "\"bestScore_1stage\"");
         EXPECT_EQ(written.detail, "\"bestScore_1stage\" 500");
         EXPECT_GE(written.frame, t.All("state")[0].frame);
@@ -278,13 +280,13 @@ TEST(GameEnd, RestartOrHomeFromTheGameOverPopupRecordsNothingAgain) {
         SCOPED_TRACE(button);
         // The stored best is lowered behind the game's back once its result is in,
         // so a second record would show.
-        Trace t = RunTrace("mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + PopTopLeft() +
+        RunResult t = RunTrace("mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + PopTopLeft() +
                            "wait 11\ndump state\nstore-set bestScore_1stage 0\nclick " + button + "\nwait 0.5\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("popup", 0), "\"Game Over Popup\"");
-        EXPECT_EQ(t.Count("store-set", "\"bestScore_1stage\" 500"), 1u);
-        EXPECT_EQ(t.Last("store-set", "\"bestScore_1stage\"").detail, "\"bestScore_1stage\" 0")
-            << "nothing is written after the game's own record";
+        EXPECT_EQ(t.Count("store-set", "\"bestScore_1stage\""), 1u) << "nothing is written after the game's own record";
+        EXPECT_EQ(t.Last("store-set", "\"bestScore_1stage\"").detail, "\"bestScore_1stage\" 500");
+        EXPECT_GT(t.Last("scenario-store-set", "\"bestScore_1stage\" 0").frame, t.Last("store-set").frame);
         EXPECT_EQ(t.Count("log", "\"[New Score]"), 1u);
     }
 }
@@ -301,14 +303,14 @@ TEST(GameEnd, RestartStartsTheSameModeAfresh) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        Trace t = RunTrace(std::string("mode ") + c.mode + "\n" + c.setup + "dump state\nclick Restart Button\nframes 1\ndump state\nwait 8\ndump state\n");
+        RunResult t = RunTrace(std::string("mode ") + c.mode + "\n" + c.setup + "dump state\nclick Restart Button\nframes 1\ndump state\nwait 8\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.Count("log", "\"Restart game\""), 1u);
         EXPECT_EQ(t.State("score", 1), "0");
         EXPECT_EQ(t.State("finished", 1), "False");
         EXPECT_EQ(t.State("gameOver", 1), "False");
         ASSERT_EQ(t.State("popup", 0), std::string(c.mode) == "Move" || std::string(c.mode) == "Timed" ? "\"Pause Popup\"" : "\"Game Over Popup\"");
-        EXPECT_EQ(t.Last("routine-start", "\"routineForLayAllBlocks\"").frame, t.All("state")[0].frame);
+        EXPECT_EQ(t.Last("routine-start", "\"routineForLayAllBlocks\"").frame, t.First("click", "\"Restart Button\"").frame);
         EXPECT_EQ(t.State("blocks", 2), "100");
         const long restarted = t.All("state")[1].frame;
         if (c.modeNumber) {

@@ -1,5 +1,6 @@
 // A game scene in an engine of its own, for tests that call Main directly.
 #pragma once
+#include "assets/sounds/sound_bank.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "game/main.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine.h"
-#include "platform/sdk/games_service.h"
+#include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
 
@@ -16,17 +17,23 @@ namespace tf::test {
 struct GameFixture {
     std::unique_ptr<AudioService> audio;
     std::unique_ptr<Store> store = CreateMemoryStore();
-    std::unique_ptr<GamesService> games = CreateLocalGamesService(false);
+    std::unique_ptr<LocalSdks> online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
     Engine engine;
     Main* main = nullptr;
 
     explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
         AudioOptions o;
         o.output = AudioOptions::Output::Silent;
+        o.sounds = GameSounds;
         audio = CreateAudioService(o);
-        engine.services = {audio.get(), store.get(), games.get()};
+        engine.services = {audio.get(), store.get()};
+        online->Install(engine.services);
         AudioService* a = audio.get();
-        engine.onFrameEnd = [a] { a->Update(); };
+        MainThreadQueue* q = &online->queue();
+        engine.onFrameEnd = [a, q] {
+            a->Update();
+            q->RunReady();
+        };
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
         scenes::RegisterScenes(engine);

@@ -26,7 +26,7 @@ TEST(LayIn, TimingsTextsAndLandingSoundsByMode) {
     };
     for (const LayInCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        Trace t = RunTrace(std::string("mode ") + c.mode + "\nscene 1\nwait 8\n");
+        RunResult t = RunTrace(std::string("mode ") + c.mode + "\nscene 1\nwait 8\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         TraceLine start = t.First("routine-start", "routineForLayAllBlocks");
         ASSERT_EQ(start.frame, 1);
@@ -57,7 +57,7 @@ TEST(LayIn, TimingsTextsAndLandingSoundsByMode) {
 long FirstFrameWhere(const std::string& mode, long from, const std::string& field, const std::string& value) {
     std::string s = "mode " + mode + "\nscene 1\nframes " + std::to_string(from - 1) + "\n";
     for (int i = 0; i < 120; ++i) s += "frames 1\ndump state\n";
-    Trace t = RunTrace(s);
+    RunResult t = RunTrace(s);
     auto states = t.All("state");
     for (std::size_t i = 0; i < states.size(); ++i)
         if (t.State(field, static_cast<int>(i)) == value) return states[i].frame;
@@ -80,7 +80,7 @@ TEST(LayIn, FlagsAreHandedBackAsEachModeFinishes) {
 }
 
 TEST(LayIn, PauseButtonIsRefusedWhileTheBoardLaysIn) {
-    Trace t = RunTrace("mode Move\nscene 1\nwait 2\nclick Pause Button\nwait 0.5\ndump state\nwait 3\nclick Pause Button\nwait 0.5\ndump state\n");
+    RunResult t = RunTrace("mode Move\nscene 1\nwait 2\nclick Pause Button\nwait 0.5\ndump state\nwait 3\nclick Pause Button\nwait 0.5\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 2u);
     EXPECT_EQ(t.Count("popup-show"), 1u);
@@ -89,8 +89,8 @@ TEST(LayIn, PauseButtonIsRefusedWhileTheBoardLaysIn) {
 }
 
 TEST(LayIn, OneStageShowsOnlyTheScoreBoxInTheModeBoxPlace) {
-    Trace one = RunTrace("mode OneStage\nscene 1\nframes 2\ndump object Mode Box\ndump object Stage Box\ndump object Score Box\n");
-    Trace classic = RunTrace("mode Classic\nscene 1\nframes 2\ndump object Mode Box\n");
+    RunResult one = RunTrace("mode OneStage\nscene 1\nframes 2\ndump object Mode Box\ndump object Stage Box\ndump object Score Box\n");
+    RunResult classic = RunTrace("mode Classic\nscene 1\nframes 2\ndump object Mode Box\n");
     ASSERT_EQ(one.exitCode, 0) << one.errors;
     EXPECT_NE(one.First("object", "\"Mode Box\" hidden").frame, -1);
     EXPECT_NE(one.First("object", "\"Stage Box\" hidden").frame, -1);
@@ -101,19 +101,19 @@ TEST(LayIn, OneStageShowsOnlyTheScoreBoxInTheModeBoxPlace) {
 }
 
 TEST(LayIn, CameraShowsTheSameWidthOnEveryScreen) {
-    Trace t = RunTrace("screen 800 1280\nmode OneStage\nscene 1\nframes 1\ndump state\n");
+    RunResult t = RunTrace("screen 800 1280\nmode OneStage\nscene 1\nframes 1\ndump state\n");
     EXPECT_EQ(t.State("camera"), "519.840027");
-    Trace wide = RunTrace("screen 1080 1920\nmode OneStage\nscene 1\nframes 1\ndump state\n");
+    RunResult wide = RunTrace("screen 1080 1920\nmode OneStage\nscene 1\nframes 1\ndump state\n");
     EXPECT_EQ(wide.State("camera"), "577.599976");
 }
 
 TEST(LayIn, TheSameSeedLaysTheSameBoardAndABoardCommandLaysExactlyIt) {
-    Trace a = RunTrace("seed 42\nmode OneStage\nscene 1\nwait 3\ndump board\n");
-    Trace b = RunTrace("seed 42\nmode OneStage\nscene 1\nwait 3\ndump board\n");
+    RunResult a = RunTrace("seed 42\nmode OneStage\nscene 1\nwait 3\ndump board\n");
+    RunResult b = RunTrace("seed 42\nmode OneStage\nscene 1\nwait 3\ndump board\n");
     EXPECT_EQ(a.Board(), b.Board());
     std::string rows = "0123401234\n1234012340\n2340123401\n3401234012\n4012340123\n"
                        "0123401234\n1234012340\n2340123401\n3401234012\n4012340123\n";
-    Trace c = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 3\ndump board\n");
+    RunResult c = RunTrace("mode OneStage\nboard\n" + rows + "scene 1\nwait 3\ndump board\n");
     std::vector<std::string> expected;
     std::istringstream in(rows);
     std::string r;
@@ -131,7 +131,7 @@ TEST(Scenario, BadLinesStopWithTheirLineNumber) {
         {"colors 0129\n", "colour digits are 0 to 4"},
     };
     for (auto& c : cases) {
-        Trace t = RunTrace(c.text);
+        RunResult t = RunTrace(c.text);
         EXPECT_EQ(t.exitCode, 2) << c.text;
         EXPECT_NE(t.errors.find(c.message), std::string::npos) << t.errors;
     }

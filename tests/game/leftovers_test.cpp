@@ -47,7 +47,7 @@ TEST(Leftovers, RestartFromThePauseDuringABigPopCarriesNothingOver) {
     // score numbers still flying.
     for (int framesIn : {10, 64}) {
         SCOPED_TRACE(framesIn);
-        Trace t = RunTrace("mode Classic\nboard\n" + BigPopAndAPair() + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nframes " +
+        RunResult t = RunTrace("mode Classic\nboard\n" + BigPopAndAPair() + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nframes " +
                            std::to_string(framesIn) + "\nclick Pause Button\nframes 2\ndump state\nclick Restart Button\n"
                            "frames 1\ndump state\nwait 8\ndump state\ndump board\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -78,12 +78,12 @@ TEST(Leftovers, RestartFromThePauseDuringABigPopCarriesNothingOver) {
 }
 
 TEST(Leftovers, RestartInTheLastSecondsOfATimedGameStopsItsTickAndTheNewGameTicksOnItsOwn) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Restart Button\nframes 1\n"
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Restart Button\nframes 1\n"
                        "dump state\nwait 66\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto ticks = t.All("sound", "\"tick_tock\"");
     ASSERT_EQ(ticks.size(), 2u) << "one tick sound per game";
-    const long restart = t.All("state")[0].frame;  // the button is clicked after this frame
+    const long restart = t.First("click", "\"Restart Button\"").frame;
     ASSERT_LE(ticks[0].frame, restart);
     auto handleOf = [](const std::string& d) { return d.substr(d.find("handle=")); };
     // The old tick stops with the restart, the new one at the new game's time-out.
@@ -103,7 +103,7 @@ TEST(Leftovers, RestartInTheLastSecondsOfATimedGameStopsItsTickAndTheNewGameTick
 }
 
 TEST(Leftovers, LeavingForTheTitleDuringAPopStopsIt) {
-    Trace t = RunTrace("mode OneStage\nboard\n" + TopTwoRowsYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nframes 10\n"
+    RunResult t = RunTrace("mode OneStage\nboard\n" + TopTwoRowsYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nframes 10\n"
                        "click Pause Button\nframes 2\ndump state\nclick Home Button\nwait 3\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const long left = t.All("state")[0].frame;
@@ -114,13 +114,13 @@ TEST(Leftovers, LeavingForTheTitleDuringAPopStopsIt) {
 }
 
 TEST(Leftovers, LeavingForTheTitleStopsTheTickSound) {
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Home Button\nwait 3\n");
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 57\nclick Pause Button\nwait 0.5\ndump state\nclick Home Button\nwait 3\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine tick = t.First("sound", "\"tick_tock\"");
     ASSERT_NE(tick.frame, -1);
     const TraceLine stop = t.First("sound-stop");
     EXPECT_EQ(stop.detail, tick.detail.substr(tick.detail.find("handle=")));
-    EXPECT_EQ(stop.frame, t.First("state").frame);
+    EXPECT_EQ(stop.frame, t.First("click", "\"Home Button\"").frame);
     EXPECT_EQ(t.Count("routine-start", "\"TimedGameFinished\""), 0u);
 }
 

@@ -10,7 +10,7 @@
 #include "game_fixture.h"
 #include "platform/core/trace.h"
 #include "scenario_harness.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 
 namespace tf::test {
 namespace {
@@ -81,7 +81,7 @@ TEST(Pop, GroupsScoreFiveTimesTheirSizeSquared) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> rows = CheckerRows();
         for (auto [x, y, d] : c.cells) rows[static_cast<std::size_t>(9 - y)][static_cast<std::size_t>(x)] = d;
-        Trace t = RunTrace("mode OneStage\nboard\n" + Text(rows) + "scene 1\nwait 2\ntap 0 9\ntap 0 9\nwait 5\ndump state\n");
+        RunResult t = RunTrace("mode OneStage\nboard\n" + Text(rows) + "scene 1\nwait 2\ntap 0 9\ntap 0 9\nwait 5\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         auto pops = t.All("sound", "\"Bubble pop\"");
         ASSERT_GE(pops.size(), static_cast<std::size_t>(c.n));
@@ -115,7 +115,7 @@ TEST(Pop, OnlyBlocksThatFallWaitAndSoundTheLanding) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto rows = With(CheckerRows(), {{0, c.y0, '4'}, {0, c.y0 + 1, '4'}});
-        Trace t = RunTrace("mode OneStage\nboard\n" + Text(rows) + "scene 1\nwait 2\ntap 0 " + std::to_string(c.y0) +
+        RunResult t = RunTrace("mode OneStage\nboard\n" + Text(rows) + "scene 1\nwait 2\ntap 0 " + std::to_string(c.y0) +
                            "\ntap 0 " + std::to_string(c.y0) + "\nwait 1\ndump board\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         long tapped = t.First("sound", "\"Bubble click\"").frame;
@@ -201,7 +201,7 @@ TEST(Pop, MoveModeCountsDownEmphasisesTheLastFiveAndEndsAtZero) {
     std::string s = "mode Move\nboard\n" + Text(rows) + "scene 1\nwait 5\ndump object Mode Number\n";
     for (int k = 0; k < 40; ++k) s += "colors 44\ntap 0 9\ntap 0 9\nframes 5\ndump object Mode Number\ndump state\nframes 30\n";
     s += "wait 1\ndump state\n";
-    Trace t = RunTrace(s);
+    RunResult t = RunTrace(s);
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto objects = t.All("object", "\"Mode Number\"");
     ASSERT_EQ(objects.size(), 41u);

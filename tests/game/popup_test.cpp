@@ -27,13 +27,22 @@ bool Shown(const TraceLine& dump) {
     return dump.detail.find("hidden-or-missing") == std::string::npos;
 }
 
-TEST(Popup, PauseButtonTogglesThePausePopup) {
-    Trace t = RunTrace(std::string(kPlaying) +
+// While a popup shows, what lies behind it cannot be pressed; a scripted click
+// says what covers it.
+TEST(Popup, ButtonsBehindAPopupCannotBeClicked) {
+    RunResult t = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\nclick Pause Button\n");
+    EXPECT_EQ(t.exitCode, 2);
+    EXPECT_NE(t.errors.find("scenario line 6: 'Pause Button' is covered by 'Hidden Button'"), std::string::npos) << t.errors;
+    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 1u);
+}
+
+TEST(Popup, PauseButtonOpensThePausePopupAndTheBackKeyClosesIt) {
+    RunResult t = RunTrace(std::string(kPlaying) +
                        "click Pause Button\nwait 0.5\ndump state\ndump object Pause Popup\ndump object Dimming\n"
-                       "click Pause Button\nframes 1\ndump state\nwait 0.4\ndump state\ndump object Dimming\n"
+                       "key back\nframes 1\ndump state\nwait 0.4\ndump state\ndump object Dimming\n"
                        "dump object Pause Popup\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
-    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 2u);
+    EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 1u);
     EXPECT_EQ(t.Count("popup-show", "\"Pause Popup\""), 1u);
     EXPECT_EQ(t.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(t.State("popup", 0), "\"Pause Popup\"");
@@ -55,7 +64,7 @@ TEST(Popup, PauseButtonTogglesThePausePopup) {
 TEST(Popup, SwapToTheGameOverPopupKeepsTheDimming) {
     std::string s = "mode Timed\nscene 1\nwait 62\nclick Pause Button\n";
     for (int i = 0; i < 480; ++i) s += "frames 1\ndump object Dimming\ndump object Pause Popup\ndump object Game Over Popup\n";
-    Trace t = RunTrace(s + "dump state\n");
+    RunResult t = RunTrace(s + "dump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("popup-show", "\"Pause Popup\""), 1u);
     const TraceLine end = t.First("routine-start", "\"TimedGameFinished\"");
@@ -180,7 +189,7 @@ TEST(Popup, ASecondCloseDuringTheShrinkEndsIdle) {
 }
 
 TEST(Popup, BackKeyOpensAndClosesThePausePopupButNeverTheGameOverPopup) {
-    Trace playing = RunTrace("mode Move\nscene 1\nwait 1\nkey back\nwait 3.5\nkey back\nwait 0.5\ndump state\nkey back\nwait 0.5\ndump state\n");
+    RunResult playing = RunTrace("mode Move\nscene 1\nwait 1\nkey back\nwait 3.5\nkey back\nwait 0.5\ndump state\nkey back\nwait 0.5\ndump state\n");
     ASSERT_EQ(playing.exitCode, 0) << playing.errors;
     // During the lay-in the key asks, and is refused.
     EXPECT_EQ(playing.Count("log", "\"OnPauseButton\""), 2u);
@@ -189,7 +198,7 @@ TEST(Popup, BackKeyOpensAndClosesThePausePopupButNeverTheGameOverPopup) {
     EXPECT_EQ(playing.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(playing.State("popup", 1), "\"\"");
 
-    Trace over = RunTrace(OneStageToGameOver() + "dump state\nkey back\nwait 0.5\nkey back\nwait 0.5\ndump state\n");
+    RunResult over = RunTrace(OneStageToGameOver() + "dump state\nkey back\nwait 0.5\nkey back\nwait 0.5\ndump state\n");
     ASSERT_EQ(over.exitCode, 0) << over.errors;
     ASSERT_EQ(over.State("popup", 0), "\"Game Over Popup\"");
     EXPECT_EQ(over.Count("popup-close"), 0u);
@@ -199,24 +208,26 @@ TEST(Popup, BackKeyOpensAndClosesThePausePopupButNeverTheGameOverPopup) {
 }
 
 TEST(Popup, HiddenButtonClosesThePausePopupOnlyWhileTheGameRuns) {
-    Trace playing = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\nclick Hidden Button\nwait 0.5\ndump state\n");
+    // The hidden button lies under the popup's panel: a tap beside the panel reaches it.
+    const std::string beside = "touch 10 10\n";
+    RunResult playing = RunTrace(std::string(kPlaying) + "click Pause Button\nwait 0.5\n" + beside + "wait 0.5\ndump state\n");
     ASSERT_EQ(playing.exitCode, 0) << playing.errors;
     EXPECT_EQ(playing.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(playing.State("popup"), "\"\"");
 
-    Trace over = RunTrace(OneStageToGameOver() + "click Hidden Button\nwait 0.5\ndump state\n");
+    RunResult over = RunTrace(OneStageToGameOver() + beside + "wait 0.5\ndump state\n");
     ASSERT_EQ(over.exitCode, 0) << over.errors;
     EXPECT_EQ(over.Count("popup-close"), 0u);
     EXPECT_EQ(over.State("popup"), "\"Game Over Popup\"");
 
     // With no popup it is not there to be tapped at all.
-    Trace idle = RunTrace(std::string(kPlaying) + "click Hidden Button\n");
+    RunResult idle = RunTrace(std::string(kPlaying) + "click Hidden Button\n");
     EXPECT_EQ(idle.exitCode, 2);
 }
 
 TEST(Popup, PauseButtonIsRefusedOnceTheBoardHasEnded) {
     // The board ends with the pop; the bonus runs.
-    Trace t = RunTrace("mode OneStage\nboard\n" + TopRowYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nwait 2\nclick Pause Button\nkey back\nwait 0.5\ndump state\n");
+    RunResult t = RunTrace("mode OneStage\nboard\n" + TopRowYellow() + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nwait 2\nclick Pause Button\nkey back\nwait 0.5\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("finished"), "True");
     EXPECT_EQ(t.Count("log", "\"OnPauseButton\""), 2u);

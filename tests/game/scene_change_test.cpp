@@ -15,7 +15,7 @@ namespace {
 TEST(SceneChange, LeavingATimedGameStopsItsClockDuringTheFade) {
     // 6 s left when Menu is pressed: within the 1.3 s fade the clock would tick past 9
     // (a new tick sound) and end the game.
-    Trace t = RunTrace("mode Timed\nscene 1\nwait 59\nclick Pause Button\nwait 0.5\nclick Home Button\nwait 3\n");
+    RunResult t = RunTrace("mode Timed\nscene 1\nwait 59\nclick Pause Button\nwait 0.5\nclick Home Button\nwait 3\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     long home = t.First("click", "\"Home Button\"").frame;
     ASSERT_GT(home, 0);
@@ -25,7 +25,7 @@ TEST(SceneChange, LeavingATimedGameStopsItsClockDuringTheFade) {
 }
 
 TEST(SceneChange, MusicOfTheOldSceneStopsWhenTheNextLoads) {
-    Trace t = RunTrace("scene 0\nwait 1\nmode OneStage\nscene 1\nwait 2\nscene 0\nwait 1\n");
+    RunResult t = RunTrace("scene 0\nwait 1\nmode OneStage\nscene 1\nwait 2\nscene 0\nwait 1\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto handleOf = [](const TraceLine& l) { return l.detail.substr(l.detail.find("handle=")); };
     auto titleLoops = t.All("sound", "\"casual title loop\"");
@@ -43,7 +43,7 @@ TEST(SceneChange, AClassicGameOverForgetsTheSavedRunEvenAfterAQuit) {
     // A run whose stage 1 was cleared earlier (the marker is saved), and whose next
     // board fails: the game over deletes the marker and saves at once.
     std::string setup = "store-set ClassicGameData 1\nstore-set classic_lastStage 2\nstore-set classic_lastScore 10\napp pause\n";
-    Trace first = RunTrace(setup + "mode Classic\nboard\n" + TopYellow(1) + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nwait 20\n",
+    RunResult first = RunTrace(setup + "mode Classic\nboard\n" + TopYellow(1) + "scene 1\nwait 6\ntap 0 9\ntap 0 9\nwait 20\n",
                            dir.string());
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(first.Count("popup-show", "\"Game Over Popup\""), 1u);
@@ -54,7 +54,7 @@ TEST(SceneChange, AClassicGameOverForgetsTheSavedRunEvenAfterAQuit) {
         if (l.frame >= deleted) savedAfter = true;
     EXPECT_TRUE(savedAfter);
     // The next program start finds no run to continue.
-    Trace second = RunTrace("scene 0\nwait 1\nclick Play Button\nwait 0.5\ndump state\n", dir.string());
+    RunResult second = RunTrace("scene 0\nwait 1\nclick Play Button\nwait 0.5\ndump state\n", dir.string());
     EXPECT_EQ(second.Count("popup-show", "\"Continue Popup\""), 0u);
     std::filesystem::remove_all(dir);
 }

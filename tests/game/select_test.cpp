@@ -10,7 +10,7 @@
 #include "game_fixture.h"
 #include "platform/core/trace.h"
 #include "scenario_harness.h"
-#include "trace_recorder.h"
+#include "trace_log.h"
 
 namespace tf::test {
 namespace {
@@ -40,7 +40,7 @@ char Cell(const std::vector<std::string>& board, int x, int y) {
 
 
 TEST(Select, ALoneBlockIsSelectedButASecondTapPopsNothing) {
-    Trace t = RunTrace(OneStage(Checkerboard()) + "tap 4 4\ndump board\ntap 4 4\nwait 1\ndump board\ndump state\n");
+    RunResult t = RunTrace(OneStage(Checkerboard()) + "tap 4 4\ndump board\ntap 4 4\nwait 1\ndump board\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.Count("sound", "\"Bubble click\""), 1u) << "only the first tap clicks";
     EXPECT_EQ(t.Count("sound", "\"Bubble pop\""), 0u);
@@ -61,7 +61,7 @@ TEST(Select, ALoneBlockIsSelectedButASecondTapPopsNothing) {
 TEST(Select, ATapElsewhereMovesTheSelectionAndAnyBlockOfTheGroupPopsIt) {
     // A row of three yellows at (2..4, 5) and a yellow pair at (7, 0), (7, 1).
     std::string rows = WithCells(Checkerboard(), {{2, 5, '4'}, {3, 5, '4'}, {4, 5, '4'}, {7, 0, '4'}, {7, 1, '4'}});
-    Trace t = RunTrace(OneStage(rows) + "tap 2 5\ndump board\ntap 7 0\ndump board\ntap 7 1\nwait 2\ndump board\ndump state\n");
+    RunResult t = RunTrace(OneStage(rows) + "tap 2 5\ndump board\ntap 7 0\ndump board\ntap 7 1\nwait 2\ndump board\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto first = BoardDump(t, 0), second = BoardDump(t, 1);
     for (int x = 2; x <= 4; ++x) EXPECT_EQ(Cell(first, x, 5), 'e') << x;
@@ -79,7 +79,7 @@ TEST(Select, ATapElsewhereMovesTheSelectionAndAnyBlockOfTheGroupPopsIt) {
 
 TEST(Select, BlocksTouchingOnlyAtACornerAreSelectedApart) {
     std::string rows = WithCells(Checkerboard(), {{3, 3, '4'}, {4, 4, '4'}});
-    Trace t = RunTrace(OneStage(rows) + "tap 3 3\ndump board\ntap 4 4\ndump board\n");
+    RunResult t = RunTrace(OneStage(rows) + "tap 3 3\ndump board\ntap 4 4\ndump board\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto first = BoardDump(t, 0), second = BoardDump(t, 1);
     EXPECT_EQ(Cell(first, 3, 3), 'e');
@@ -134,7 +134,7 @@ TEST(Select, TapsAreRefusedWhileAPopupIsOpen) {
 }
 
 TEST(Select, ATapThroughTheOpenPausePopupDoesNotReachTheBoard) {
-    Trace t = RunTrace(OneStage(Checkerboard()) + "click Pause Button\nwait 0.5\ntap 4 4\ntap 2 2\nwait 0.5\ndump board\n");
+    RunResult t = RunTrace(OneStage(Checkerboard()) + "click Pause Button\nwait 0.5\ntap 4 4\ntap 2 2\nwait 0.5\ndump board\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("popup-show", "Pause"), 1u);
     EXPECT_EQ(t.Count("sound", "\"Bubble click\""), 0u);
@@ -145,7 +145,7 @@ TEST(Select, ATapThroughTheOpenPausePopupDoesNotReachTheBoard) {
 TEST(Select, TapsAreRefusedWhileAGroupPops) {
     // A column of four yellows pops over twelve frames; the lone block tapped meanwhile stays unselected.
     std::string rows = WithCells(Checkerboard(), {{0, 6, '4'}, {0, 7, '4'}, {0, 8, '4'}, {0, 9, '4'}});
-    Trace t = RunTrace(OneStage(rows) + "tap 0 9\ntap 0 9\ntap 5 5\nframes 1\ndump state\nwait 0.5\ndump board\ndump state\n");
+    RunResult t = RunTrace(OneStage(rows) + "tap 0 9\ntap 0 9\ntap 5 5\nframes 1\ndump state\nwait 0.5\ndump board\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.State("userInput", 0), "False") << "the pop is still running when the third tap lands";
     EXPECT_EQ(t.Count("sound", "\"Bubble click\""), 1u);
@@ -157,7 +157,7 @@ TEST(Select, TapsAreRefusedWhileAGroupPops) {
 TEST(Select, TapsAreRefusedOnceTheBoardHasEnded) {
     // The pair is the only group: popping it ends the board, and the lone blocks left cannot be selected.
     std::string rows = WithCells(Checkerboard(), {{0, 9, '4'}, {1, 9, '4'}});
-    Trace t = RunTrace(OneStage(rows) + "tap 0 9\ntap 0 9\nwait 0.3\ndump state\ntap 4 4\ntap 5 4\nwait 0.5\ndump board\n");
+    RunResult t = RunTrace(OneStage(rows) + "tap 0 9\ntap 0 9\nwait 0.3\ndump state\ntap 4 4\ntap 5 4\nwait 0.5\ndump board\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("finished", 0), "True");
     EXPECT_EQ(t.Count("sound", "\"Bubble click\""), 1u);

@@ -109,7 +109,7 @@ TEST(Stage, ReachingTheTargetKeepsTheBoardInPlay) {
     // 15 yellow blocks across the top two rows, a yellow pair standing at the right.
     std::string rows = "4444444404\n4444444034\n";
     for (int r = 2; r < 10; ++r) rows += NoGroups()[static_cast<std::size_t>(r)] + "\n";
-    Trace t = RunTrace("mode Classic\nboard\n" + rows + "scene 1\nwait 6\n" + Pop(0, 9) + "wait 3\ndump state\n" + Pop(9, 9) +
+    RunResult t = RunTrace("mode Classic\nboard\n" + rows + "scene 1\nwait 6\n" + Pop(0, 9) + "wait 3\ndump state\n" + Pop(9, 9) +
                        "wait 14\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     EXPECT_EQ(t.State("score", 0), "1125");
@@ -133,9 +133,10 @@ TEST(Stage, ReachingTheTargetKeepsTheBoardInPlay) {
 TEST(Stage, RestartTakesTheParkedIconAwayAndBeginsAtStageOne) {
     std::string rows = "4444444404\n4444444034\n";
     for (int r = 2; r < 10; ++r) rows += NoGroups()[static_cast<std::size_t>(r)] + "\n";
-    Trace t = RunTrace("mode Classic\nboard\n" + rows + "scene 1\nwait 6\n" + Pop(0, 9) +
-                       "wait 3\ndump object Stage Clear Icon\nclick Pause Button\nwait 0.5\nclick Restart Button\nframes 17\n"
+    RunResult t = RunTrace("mode Classic\nboard\n" + rows + "scene 1\nwait 6\n" + Pop(0, 9) +
+                       "wait 3\ndump object Stage Clear Icon\nclick Pause Button\nwait 0.5\nclick Restart Button\nframes 16\n"
                        "dump object Stage Clear Icon\nframes 2\ndump object Stage Clear Icon\ndump state\n");
+    // The click lands early in its frame, whose tween step is the shrink's first.
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     auto icon = t.All("object", "\"Stage Clear Icon\"");
     ASSERT_EQ(icon.size(), 3u);
@@ -152,7 +153,7 @@ TEST(Stage, RestartTakesTheParkedIconAwayAndBeginsAtStageOne) {
 // 46625 after stage 1 already meets the targets of stages 2 and 3: each is cleared
 // when its lay-in ends and won as soon as its board ends.
 TEST(Stage, CarriedOverScoreClearsTheNextStagesAtTheEndOfTheirLayIn) {
-    Trace t = RunTrace("mode Classic\nboard\n" + BigGroupWithBonus() + "board\n" + PairOnTop() + "board\n" + PairOnTop() +
+    RunResult t = RunTrace("mode Classic\nboard\n" + BigGroupWithBonus() + "board\n" + PairOnTop() + "board\n" + PairOnTop() +
                        "scene 1\nwait 6\n" + Pop(5, 5) + "wait 24\ndump state\ndump object Stage Clear Icon\n" + Pop(0, 9) +
                        "wait 22\ndump state\n" + Pop(0, 9) + "wait 22\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -201,7 +202,7 @@ TEST(Stage, CarriedOverScoreClearsTheNextStagesAtTheEndOfTheirLayIn) {
 }
 
 TEST(Stage, NextStageEmptiesTheBoardAndLaysInHalfASecondLater) {
-    Trace t = RunTrace("mode Classic\nboard\n" + BigGroupWithBonus() + "scene 1\nwait 6\n" + Pop(5, 5) + "wait 24\n");
+    RunResult t = RunTrace("mode Classic\nboard\n" + BigGroupWithBonus() + "scene 1\nwait 6\n" + Pop(5, 5) + "wait 24\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     const TraceLine next = t.First("routine-start", "\"routineNextStage\"");
     ASSERT_NE(next.frame, -1);

@@ -42,19 +42,6 @@ std::string ThreeStagesWon() {
            "scene 1\nwait 6\n" + Pop(0, 9) + "wait 22\n" + Pop(0, 9) + "wait 22\n" + Pop(5, 5) + "wait 25\ndump state\n";
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name) {
-        path = std::filesystem::temp_directory_path() / ("tilefall-" + name + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 std::vector<std::string> Details(const Trace& t, const std::string& kind, const std::string& contains) {
     std::vector<std::string> out;
     for (const TraceLine& l : t.All(kind, contains)) out.push_back(l.detail);
@@ -63,7 +50,7 @@ std::vector<std::string> Details(const Trace& t, const std::string& kind, const 
 
 TEST(SavedRun, EveryStageClearKeepsTheRunAndAProgramRestartResumesIt) {
     TempDir dir("saved-run");
-    Trace first = RunTrace(ThreeStagesWon(), dir.path.string());
+    RunResult first = RunTrace(ThreeStagesWon(), dir.path.string());
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Details(first, "store-set", "\"classic_lastStage\""),
               (std::vector<std::string>{"\"classic_lastStage\" 2", "\"classic_lastStage\" 3", "\"classic_lastStage\" 4"}));
@@ -90,7 +77,7 @@ TEST(SavedRun, EveryStageClearKeepsTheRunAndAProgramRestartResumesIt) {
 
     // A new process with the same data folder: the title offers the run, and yes
     // resumes stage 4 with its score and target.
-    Trace second = RunTrace("scene 0\nwait 2\nclick Play Button\nwait 0.5\ndump state\nclick Yes Button\nwait 8\ndump state\n",
+    RunResult second = RunTrace("scene 0\nwait 2\nclick Play Button\nwait 0.5\ndump state\nclick Yes Button\nwait 8\ndump state\n",
                             dir.path.string());
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(second.Count("popup-show", "\"Continue Popup\""), 1u);
@@ -111,7 +98,7 @@ TEST(SavedRun, EveryStageClearKeepsTheRunAndAProgramRestartResumesIt) {
 
 TEST(SavedRun, AClassicGameOverDeletesTheMarkerButKeepsTheLastStage) {
     // Stage 1 won with 2000, stage 2 lost at 2020; then back to the title and Play.
-    Trace t = RunTrace("mode Classic\nboard\n" + TopYellow(2) + "board\n" + TopYellow(0, 2) + "scene 1\nwait 6\n" + Pop(0, 9) +
+    RunResult t = RunTrace("mode Classic\nboard\n" + TopYellow(2) + "board\n" + TopYellow(0, 2) + "scene 1\nwait 6\n" + Pop(0, 9) +
                        "wait 22\n" + Pop(0, 9) + "wait 18\ndump state\nclick Home Button\nwait 3\nclick Play Button\nwait 2\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("gameOver", 0), "True");
@@ -146,7 +133,7 @@ TEST(SavedRun, ContinuingTakesStageAndScoreOnlyWithTheMarker) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Trace t = RunTrace(std::string("mode Classic\n") + c.setup + "scene 1\nwait 6\ndump state\n");
+        RunResult t = RunTrace(std::string("mode Classic\n") + c.setup + "scene 1\nwait 6\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.State("stage"), c.stage);
         EXPECT_EQ(t.State("score"), c.score);
@@ -191,12 +178,12 @@ TEST(BestScore, EachModeShowsItsOwnBest) {
         {"Classic", "111"}, {"Timed", "222"}, {"Move", "333"}, {"OneStage", "444"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        Trace t = RunTrace(std::string("mode ") + c.mode + "\n" + stored + "scene 1\nframes 2\ndump state\n");
+        RunResult t = RunTrace(std::string("mode ") + c.mode + "\n" + stored + "scene 1\nframes 2\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         EXPECT_EQ(t.State("best"), c.best);
         EXPECT_EQ(t.Last("text", "\"Best Number\"").detail, std::string("\"Best Number\" \"") + c.best + "\"");
         // A first run knows no best at all.
-        Trace fresh = RunTrace(std::string("mode ") + c.mode + "\nscene 1\nframes 2\ndump state\n");
+        RunResult fresh = RunTrace(std::string("mode ") + c.mode + "\nscene 1\nframes 2\ndump state\n");
         EXPECT_EQ(fresh.State("best"), "0");
     }
 }
@@ -211,12 +198,12 @@ TEST(BestScore, EachModeRecordsUnderItsOwnKeyOnly) {
         SCOPED_TRACE(c.mode);
         std::string s = std::string("mode ") + c.mode + "\n";
         for (const char* k : keys) s += std::string("store-set ") + k + " 1\n";
-        Trace t = RunTrace(s + "board\n" + c.board + "scene 1\nwait 6\n" + Pop(0, 9) + "wait 16\ndump state\n");
+        RunResult t = RunTrace(s + "board\n" + c.board + "scene 1\nwait 6\n" + Pop(0, 9) + "wait 16\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("gameOver"), "True");
         for (const char* k : keys) {
             const bool own = std::string(k) == c.key;
-            EXPECT_EQ(t.Count("store-set", std::string("\"") + k + "\""), own ? 2u : 1u) << k;
+            EXPECT_EQ(t.Count("store-set", std::string("\"") + k + "\""), own ? 1u : 0u) << k;
         }
         EXPECT_EQ(t.Last("store-set", std::string("\"") + c.key + "\"").detail, std::string("\"") + c.key + "\" " + c.score);
     }
@@ -234,7 +221,7 @@ TEST(BestScore, OnlyAHigherScoreIsWrittenFlushedAndLogged) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         std::string s = "mode OneStage\n";
         if (c.stored) s += std::string("store-set bestScore_1stage ") + c.stored + "\n";
-        Trace t = RunTrace(s + "board\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + Pop(0, 9) + "wait 11\ndump state\n");
+        RunResult t = RunTrace(s + "board\n" + TopYellow(1) + "scene 1\nwait 1.5\n" + Pop(0, 9) + "wait 11\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("popup"), "\"Game Over Popup\"");
         ASSERT_EQ(t.State("score"), "500");
@@ -260,7 +247,7 @@ TEST(BestScore, OnlyAHigherScoreIsWrittenFlushedAndLogged) {
 }
 
 TEST(BestScore, AScoreOfNothingIsNeverStored) {
-    Trace t = RunTrace("mode OneStage\nscene 1\nwait 1.5\nclick Pause Button\nwait 0.5\nclick Home Button\nwait 2\n");
+    RunResult t = RunTrace("mode OneStage\nscene 1\nwait 1.5\nclick Pause Button\nwait 0.5\nclick Home Button\nwait 2\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("log", "\"GotoMainMenu\""), 1u);
     EXPECT_EQ(t.Count("store-set"), 0u);
@@ -278,7 +265,7 @@ TEST(BestScore, NewBestCelebrationOnceAndOnlyOverAStoredBest) {
         std::string s = "mode OneStage\n";
         if (c.stored) s += std::string("store-set bestScore_1stage ") + c.stored + "\n";
         // 500 from the top row, then 20 from the bottom pair.
-        Trace t = RunTrace(s + "board\n" + TwoGroups() + "scene 1\nwait 1.5\n" + Pop(0, 9) + "wait 2\n" + Pop(0, 0) +
+        RunResult t = RunTrace(s + "board\n" + TwoGroups() + "scene 1\nwait 1.5\n" + Pop(0, 9) + "wait 2\n" + Pop(0, 0) +
                            "wait 2\ndump state\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.State("score"), "520");
@@ -309,7 +296,7 @@ TEST(BestScore, NewBestCelebrationOnceAndOnlyOverAStoredBest) {
 TEST(BestScore, ARestartedGameCelebratesAgainOverTheBestJustRecorded) {
     // Game 1: 500 over a best of 100, celebrated; the restart records 500.
     // Game 2, the same board: 500 only equals the new best, the pair then passes it.
-    Trace t = RunTrace("mode OneStage\nstore-set bestScore_1stage 100\nboard\n" + TwoGroups() + "board\n" + TwoGroups() +
+    RunResult t = RunTrace("mode OneStage\nstore-set bestScore_1stage 100\nboard\n" + TwoGroups() + "board\n" + TwoGroups() +
                        "scene 1\nwait 1.5\n" + Pop(0, 9) + "wait 2\nclick Pause Button\nwait 0.5\nclick Restart Button\nwait 2\n"
                        "dump state\n" + Pop(0, 9) + "wait 2\ndump state\n" + Pop(0, 0) + "wait 2\ndump state\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -325,7 +312,7 @@ TEST(BestScore, ARestartedGameCelebratesAgainOverTheBestJustRecorded) {
 TEST(AppPause, SavesTheStoreInEveryModeAndLogsBothWays) {
     for (const char* mode : {"Classic", "Timed", "Move", "OneStage"}) {
         SCOPED_TRACE(mode);
-        Trace t = RunTrace(std::string("mode ") + mode + "\nscene 1\nwait 7\napp pause\nwait 1\napp resume\nwait 1\n");
+        RunResult t = RunTrace(std::string("mode ") + mode + "\nscene 1\nwait 7\napp pause\nwait 1\napp resume\nwait 1\n");
         ASSERT_EQ(t.exitCode, 0) << t.errors;
         ASSERT_EQ(t.Count("log", "\"OnApplicationPause : True\""), 1u);
         EXPECT_EQ(t.Count("log", "\"OnApplicationPause : False\""), 1u);
@@ -351,7 +338,7 @@ TEST(AppPause, SavesTheStoreInEveryModeAndLogsBothWays) {
 }
 
 TEST(AppPause, AFinishedClassicGameStillSavesButSkipsTheRunHook) {
-    Trace t = RunTrace("mode Classic\nboard\n" + TopYellow(0, 2) + "scene 1\nwait 6\n" + Pop(0, 9) +
+    RunResult t = RunTrace("mode Classic\nboard\n" + TopYellow(0, 2) + "scene 1\nwait 6\n" + Pop(0, 9) +
                        "wait 16\ndump state\napp pause\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("gameOver"), "True");

@@ -138,6 +138,28 @@ TEST_F(InputTest, FingersAreReportedEveryFrameUntilTheyLift) {
     EXPECT_EQ(engine_.input().touches[0].fingerId, 1);
 }
 
+TEST_F(InputTest, WithMultiTouchOffOnlyTheFirstFingerDownIsReported) {
+    engine_.multiTouchEnabled = false;
+    Finger(SDL_FINGERDOWN, 1, 0.2f, 0.2f);
+    Step();
+    Finger(SDL_FINGERDOWN, 2, 0.8f, 0.8f);
+    Finger(SDL_FINGERMOTION, 2, 0.7f, 0.7f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].position, (Vec2{40, kH - 1 - 20}));
+    Finger(SDL_FINGERUP, 2, 0.7f, 0.7f);
+    Finger(SDL_FINGERUP, 1, 0.2f, 0.2f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Ended);
+    Step();
+    // With the first finger gone the next one counts again.
+    Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+    Step();
+    ASSERT_EQ(engine_.input().touches.size(), 1u);
+    EXPECT_EQ(engine_.input().touches[0].phase, TouchPhase::Began);
+}
+
 TEST_F(InputTest, QuickTapKeepsItsBeganForAFrame) {
     Finger(SDL_FINGERDOWN, 3, 0.1f, 0.1f);
     Finger(SDL_FINGERUP, 3, 0.1f, 0.1f);

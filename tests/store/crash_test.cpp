@@ -1,5 +1,6 @@
 // Crash safety: a child saving in a tight loop is killed with SIGKILL at many moments; after
-// every kill the file must open cleanly holding a state the child had really saved.
+// every kill the file must open cleanly holding a state the child had really saved. (A kill
+// keeps the page cache, so this cannot show that the syncs are there; io_seam_test does.)
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "hard_support.h"
 #include "platform/store/store.h"
 #include "save_loop_state.h"
 #include "store_test_support.h"
@@ -81,7 +83,11 @@ TEST(CrashSafetyTest, KilledMidSaveLeavesTheLastOrNextState) {
     TempDir dir;
     std::mt19937 rng(1234);
     std::int32_t durable = 0;  // the newest counter known to be on disk
-    for (int kill = 0; kill < 40; ++kill) {
+    Figures figures("kill during save");
+    const int kills = Rounds(40);
+    for (int kill = 0; kill < kills; ++kill) {
+        ++figures.tried;
+        const int failures_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         SCOPED_TRACE("kill #" + std::to_string(kill));
         const ChildRun run = KillSaveLoopAfter(dir.path(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
         ASSERT_EQ(run.error, "");
@@ -97,6 +103,8 @@ TEST(CrashSafetyTest, KilledMidSaveLeavesTheLastOrNextState) {
         EXPECT_TRUE(counter == run.last || counter == run.last + 1) << counter << " vs reported " << run.last;
         EXPECT_EQ(CheckSaveLoopState(*store), "");
         durable = counter;
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures_before)
+            ++figures.failed;
     }
 }
 

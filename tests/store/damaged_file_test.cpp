@@ -117,6 +117,7 @@ TEST(DamagedFileTest, DamagedFilesAreSetAsideIntactAndTheStoreCarriesOn) {
 
         store->SetInt("after", 5);
         ASSERT_TRUE(store->Save());
+        store.reset();  // a second store on the folder while this one lives would be read-only
         EXPECT_EQ(OpenFileStore({dir.path(), kKey})->GetInt("after"), 5);
         EXPECT_EQ(trace.Of("warn").size(), 1u);
         if (::testing::Test::HasFailure()) return;  // one broken case is enough to read

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <map>
 #include <random>
 #include <string>
 
+#include "faulty_file_system.h"
 #include "platform/store/store.h"
 #include "store_test_support.h"
 
@@ -164,17 +166,27 @@ TEST_F(FileStoreTest, UnusableKeyFileIsSetAsideAndReplaced) {
     EXPECT_EQ(OpenFileStore({dir_.path(), ""})->GetInt("a"), 1);
 }
 
-TEST_F(FileStoreTest, LeftoverTemporaryFromACrashIsIgnoredAndRemoved) {
+TEST_F(FileStoreTest, LeftoverTemporariesAreIgnoredAndOnlyDayOldOnesRemoved) {
     {
         auto store = Open();
         store->SetInt("kept", 8);
         ASSERT_TRUE(store->Save());
     }
-    WriteBytes(dir_ / "prefs.dat.tmp", "TFST\x01 half-written");
+    // A young temporary may be another copy's save in flight; one from two days ago is a crash's.
+    const char* names[] = {"prefs.dat.tmp-4242-0123456789abcdef", "prefs.dat.tmp", "store.key.tmp-7-00"};
+    for (const char* name : names) WriteBytes(dir_ / name, "TFST\x01 half-written");
+    const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(dir_ / "prefs.dat.tmp", two_days_ago);
+    std::filesystem::last_write_time(dir_ / "store.key.tmp-7-00", two_days_ago);
     TraceRecorder trace;
     auto store = Open();
     EXPECT_EQ(store->GetInt("kept"), 8);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.dat.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / names[0]));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / names[1]));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / names[2]));
+    store->SetInt("kept", 9);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadBytes(dir_ / names[0]), "TFST\x01 half-written");
     EXPECT_TRUE(trace.Of("warn").empty());
 }
 
@@ -206,18 +218,20 @@ TEST_F(FileStoreTest, OversizedContentIsNotSavedAndTheOldFileStays) {
 }
 
 TEST_F(FileStoreTest, BadFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores the folder permissions this relies on";
+    // A read-only filesystem through the seam: no permission bit stops root, CI's user.
     const std::string garbage = "not a settings file";
     WriteBytes(dir_ / "prefs.dat", garbage);
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    FaultyFileSystem files;
+    files.readOnly = true;
     TraceRecorder trace;
-    auto store = Open();
+    auto store = OpenFileStore({dir_.path(), "file-store-test", &files});
     store->SetInt("a", 1);
     EXPECT_FALSE(store->Save());
     EXPECT_EQ(trace.Of("warn").size(), 2u);  // one on open, one on the refused save
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+    files.readOnly = false;
     EXPECT_FALSE(store->Save());  // still refused once saving would be possible again
     EXPECT_EQ(ReadBytes(dir_ / "prefs.dat"), garbage);
+    EXPECT_TRUE(FilesStartingWith(dir_.path(), "prefs.dat.corrupt-").empty());
 }
 
 }  // namespace

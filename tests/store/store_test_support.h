@@ -4,7 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,5 +99,21 @@ inline std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::s
         if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
     return out;
 }
+
+// Leaves a Unix socket's name at path (the socket itself is closed again): what a store meets
+// when something else bound its file name.
+inline bool MakeSocketAt(const fs::path& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof addr.sun_path) return false;
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    std::strcpy(addr.sun_path, path.c_str());
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return ok;
+}
+
+inline std::string ErrnoName(int err) { return "errno " + std::to_string(err) + " (" + std::strerror(err) + ")"; }
 
 }  // namespace tf::store_test

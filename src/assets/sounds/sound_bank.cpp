@@ -482,6 +482,12 @@ const std::vector<SoundData>& GameSounds() {
     return bank;
 }
 
+SoundBankSource LazyGameSounds() {
+    std::vector<SoundListing> listing;
+    for (const SoundEntry& e : GameSoundList()) listing.push_back({e.name, e.bus, e.loop});
+    return SoundBankSource(std::move(listing), [](std::string_view name) { return GameSound(name); });
+}
+
 const SoundData* GameSound(std::string_view name) {
     static std::map<std::string, SoundData, std::less<>> built;
     if (auto it = built.find(name); it != built.end()) return &it->second;

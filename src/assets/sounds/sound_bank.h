@@ -2,21 +2,14 @@
 // Invariants: names are unique; each sound is mono 16-bit on bus "SFX" or "Bgm"; building is
 // deterministic (same samples every run) and looping sounds wrap seamlessly end-to-start.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tf {
+#include "platform/audio/sound_data.h"
 
-struct SoundData {
-    std::string name;
-    std::string bus;   // "SFX" or "Bgm"
-    bool loop = false;
-    int sampleRate = 0;
-    std::vector<std::int16_t> samples;  // mono
-};
+namespace tf {
 
 // What the bank holds, known without synthesizing anything: each sound's name, bus,
 // loop flag and the function that synthesizes it.
@@ -31,6 +24,10 @@ const std::vector<SoundEntry>& GameSoundList();
 // the process (the same samples as in the whole bank); null for an unknown name.
 // Main thread only.
 const SoundData* GameSound(std::string_view name);
+
+// The bank as an audio service takes it: listed at once, each sound synthesized when
+// it is first played.
+SoundBankSource LazyGameSounds();
 
 // The whole bank, synthesized on first use and kept for the life of the process.
 const std::vector<SoundData>& GameSounds();

@@ -4,7 +4,19 @@
 // the context is made current before every AL call so two services can coexist (tests do this).
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// A library without the extension header (the browser's OpenAL) has no loopback
+// device either; its pieces are named here so the code builds, and the run-time
+// extension check then reports it missing.
+using LPALCLOOPBACKOPENDEVICESOFT = ALCdevice* (*)(const ALCchar*);
+using LPALCISRENDERFORMATSUPPORTEDSOFT = ALCboolean (*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+constexpr ALCenum ALC_SHORT_SOFT = 0x1402, ALC_FLOAT_SOFT = 0x1406, ALC_STEREO_SOFT = 0x1501,
+                  ALC_FORMAT_CHANNELS_SOFT = 0x1990, ALC_FORMAT_TYPE_SOFT = 0x1991, ALC_HRTF_SOFT = 0x1992,
+                  ALC_OUTPUT_LIMITER_SOFT = 0x199A;
+#endif
 
 #include <algorithm>
 #include <array>
@@ -14,7 +26,6 @@
 #include <set>
 #include <string>
 
-#include "assets/sounds/sound_bank.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/audio_service_detail.h"
 #include "platform/audio/audio_settings.h"
@@ -69,7 +80,7 @@ struct Voice {
 
 class MixerService final : public AudioService {
 public:
-    MixerService(const AudioOptions& options, const char* deviceName) : settingsFile_(options.settingsFile) {
+    MixerService(const AudioOptions& options, const char* deviceName) : settingsFile_(options.settingsFile), sounds_(options.sounds) {
         LoadSettings();
         // A real device is opened after the first frame (at the first Update): probing
         // one can take tens of milliseconds that the first picture should not wait for.
@@ -222,7 +233,7 @@ private:
     // Synthesizes the clip's samples if not yet done, and uploads them once there is a device.
     void Prepare(const std::string& name, Clip& clip) {
         if (!clip.data) {
-            clip.data = GameSound(name);
+            clip.data = sounds_.Get(name);
             if (!clip.data) return;
             clip.seconds = clip.data->sampleRate > 0
                                ? static_cast<double>(clip.data->samples.size()) / clip.data->sampleRate
@@ -325,7 +336,7 @@ private:
     }
 
     void LoadClips() {
-        for (const SoundEntry& s : GameSoundList()) {
+        for (const SoundListing& s : sounds_.listing()) {
             Clip clip;
             clip.bus = BusIndex(s.bus).value_or(kSfx);
             clip.loop = s.loop;
@@ -411,6 +422,7 @@ private:
     }
 
     std::filesystem::path settingsFile_;
+    SoundBankSource sounds_;
     audio::StoredVolumes stored_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;  // null means silent mode

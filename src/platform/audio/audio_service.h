@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/sound_data.h"
+
 namespace tf {
 
 using SoundHandle = std::uint32_t;  // 0 means "no sound"
@@ -21,6 +23,7 @@ struct AudioOptions {
     enum class Output { Device, Silent, Loopback };
     Output output = Output::Device;
     std::filesystem::path settingsFile;  // where bus volumes and the music volume persist; empty = not persisted
+    SoundBankSource sounds;              // the sounds it can play; none when empty (every Play then finds nothing)
 };
 
 class AudioService {

@@ -25,12 +25,46 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Locale-independent float text, the shortest that reads back equal. Libraries
+// without floating-point to_chars/from_chars get the same results through the
+// classic locale's streams.
+bool ReadFloat(std::string_view text, float& v) {
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size();
+#else
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.' || text.front() == '-'))
+        return false;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> v;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
+#endif
+}
+
+std::string WriteFloat(float v) {
+#if defined(__cpp_lib_to_chars)
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+#else
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(precision);
+        out << v;
+        float back = 0;
+        if (ReadFloat(out.str(), back) && back == v) return out.str();
+    }
+    return std::string();
+#endif
+}
+
 bool ParseVolume(std::string_view text, float& out) {
     if (text.empty()) return false;
     if (text.front() == '+') text.remove_prefix(1);  // from_chars rejects a leading '+'
     float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!ReadFloat(text, v)) return false;
     if (!std::isfinite(v) || v < 0) return false;
     out = v;
     return true;
@@ -120,12 +154,11 @@ std::string SaveVolumes(const std::filesystem::path& file, const StoredVolumes& 
     std::string text;
     auto put = [&text](const char* key, const std::optional<float>& v) {
         if (!v) return;
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *v);  // shortest form that reads back equal
-        if (ec != std::errc()) return;
+        const std::string written = WriteFloat(*v);  // shortest form that reads back equal
+        if (written.empty()) return;
         text += key;
         text += '=';
-        text.append(buf, end);
+        text += written;
         text += '\n';
     };
     put("SFX", volumes.sfx);

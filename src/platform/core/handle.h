@@ -4,6 +4,7 @@
 // process-wide and never shrinks, so handles held in class-wide values stay safe
 // even after their engine is gone. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace tf {

@@ -18,6 +18,11 @@ void Info(std::string_view line) {
     if (g_enabled) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void Error(std::string_view line) {
+    trace::Emit("error", trace::Quote(line));
+    if (g_enabled) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void Warn(std::string_view line) {
     trace::Emit("warn", trace::Quote(line));
     std::fprintf(stderr, "tilefall: %.*s\n", static_cast<int>(line.size()), line.data());

@@ -12,6 +12,8 @@ void SetEnabled(bool enabled);  // engine log output on or off
 bool IsEnabled();
 void Info(std::string_view line);  // trace kind "log"
 void Warn(std::string_view line);  // trace kind "warn"; prefix "tilefall: " on stderr
+// An error diagnostic of the game (an SDK error): like Info, at error level.
+void Error(std::string_view line);  // trace kind "error"
 const char* Bool(bool value);      // "True" / "False", as diagnostics spell booleans
 
 }  // namespace tf::log

@@ -91,7 +91,6 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 // ---------------------------------------------------------------- particles
 
 namespace {
-std::uint32_t g_particleSeed = 0x9e3779b9u;
 std::uint32_t NextRand(std::uint32_t& s) {
     s ^= s << 13;
     s ^= s >> 17;
@@ -106,8 +105,9 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Play() {
-    g_particleSeed = g_particleSeed * 1664525u + 1013904223u;
-    seed_ = g_particleSeed | 1u;
+    // Each burst's spread comes from the engine's seeded source, so a seed replays the picture too.
+    Engine* engine = gameObject() ? gameObject()->engine() : &Engine::Current();
+    seed_ = engine->random().LookBits() | 1u;
     origin_ = gameObject() ? gameObject()->position() : Vec3{};
     particles_.clear();
     Emit(burstCount);

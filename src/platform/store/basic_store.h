@@ -25,15 +25,18 @@ public:
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     bool Save() final;
+    SaveRecord saveRecord() const final { return record_; }
 
 protected:
-    // Persist entries(); on failure say why with exactly one Warn and return false.
+    // Persist entries(); on failure say why with one Warn (none when the store already said once
+    // that it will never save) and return false.
     virtual bool Flush() = 0;
     IntMap& entries() { return entries_; }
     const IntMap& entries() const { return entries_; }
 
 private:
     IntMap entries_;
+    SaveRecord record_;
 };
 
 }  // namespace tf::store_detail

@@ -53,6 +53,8 @@ void BasicStore::DeleteKey(std::string_view key) {
 
 bool BasicStore::Save() {
     const bool ok = Flush();
+    record_.lastFailed = !ok;
+    if (!ok) ++record_.failures;
     trace::Emit("store-save", ok ? "" : "failed");
     return ok;
 }

@@ -10,6 +10,14 @@
 
 namespace tf {
 
+class FileSystem;
+
+// How saving has gone so far, for whatever tells the player about it.
+struct SaveRecord {
+    std::uint64_t failures = 0;  // failed saves since the store was opened
+    bool lastFailed = false;     // the latest save failed (a later success clears it)
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -19,6 +27,7 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;  // missing key: harmless
     // Flush to disk. false (and one Warn) if the write failed; the memory store always returns true.
     virtual bool Save() = 0;
+    virtual SaveRecord saveRecord() const = 0;
 };
 
 // Keys longer than this many bytes are refused (with a Warn) by every store, so that any
@@ -32,10 +41,15 @@ struct FileStoreOptions {
     // Secret key setting. Empty: TILEFALL_STORE_KEY from the environment, else a random
     // per-device key kept in <directory>/store.key (created with mode 0600 on first use).
     std::string key;
+    // Where the store's system calls go; null: the real file system. Tests inject faults here.
+    FileSystem* fileSystem = nullptr;
 };
 
 // Never null, never throws: problems give a Warn and an empty store that still saves to the
 // right place (or, when saving could destroy an unreadable file, refuses to save).
+// One store per data folder saves: it holds an advisory lock on <directory>/store.lock for its
+// whole life. A store opened while another (in any process) holds it loads normally but is
+// read-only: it says so once, and every Save returns false without touching the folder.
 std::unique_ptr<Store> OpenFileStore(const FileStoreOptions& options);
 
 // $XDG_DATA_HOME/tilefall, else $HOME/.local/share/tilefall, else ./tilefall-data

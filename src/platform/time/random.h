@@ -20,11 +20,25 @@ public:
     void ClearQueue() { queue_.clear(); }
     std::size_t queued() const { return queue_.size(); }
     std::uint32_t NextBits();
+    // Draws for looks only (a particle burst's spread): a stream of its own, seeded
+    // with the game's, so the same seed gives the same picture and what is on
+    // screen never shifts the game's own draws.
+    std::uint32_t LookBits();
+    // Each Range draw becomes a "random" trace event (off unless asked for: a board
+    // draws a hundred times).
+    void SetTraced(bool traced) { traced_ = traced; }
 
 private:
-    std::uint64_t state_ = 0x853c49e6748fea9bULL;
-    std::uint64_t inc_ = 0xda3e39cb94b95bdbULL;
+    struct Pcg {
+        std::uint64_t state = 0x853c49e6748fea9bULL;
+        std::uint64_t inc = 0xda3e39cb94b95bdbULL;
+        void Seed(std::uint64_t seed, std::uint64_t stream);
+        std::uint32_t Next();
+    };
+    Pcg game_;
+    Pcg looks_{0x5851f42d4c957f2dULL, 0x14057b7ef767814fULL};
     std::deque<int> queue_;
+    bool traced_ = false;
 };
 
 // The engine's generator, reachable as Unity-style statics from game code.

@@ -321,6 +321,8 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 Vec2 at = ev.FromTouch(e.tfinger.x, e.tfinger.y);
                 if (e.type == SDL_FINGERDOWN) {
                     if (active(e.tfinger.fingerId) != ev.fingers.end()) break;
+                    // With multi-touch off a second finger is not reported at all.
+                    if (!engine.multiTouchEnabled && !ev.fingers.empty()) break;
                     // The smallest id not held by a finger reported this frame.
                     int id = 0;
                     while (std::any_of(in.touches.begin(), in.touches.end(), [&](const Touch& x) { return x.fingerId == id; }))
@@ -367,14 +369,28 @@ bool SdlPlatform::WaitForEvent(int timeoutMs) {
 
 bool SdlPlatform::inputWaiting() const { return !events_->deferred.empty(); }
 
+void SdlPlatform::ApplyDisplaySettings(const Engine& engine) {
+    if (engine.vSyncCount == vSyncCount_) return;
+    vSyncCount_ = engine.vSyncCount;
+    SDL_RenderSetVSync(sdlRenderer_, vSyncCount_ > 0 ? 1 : 0);  // unsupported: the renderer keeps its mode
+}
+
 int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
     if (!engine.renderer()) engine.SetRenderer(platform.renderer());
+    // Store pages and web addresses go to the system's handler (browser or store app).
+    if (!engine.urlOpener)
+        engine.urlOpener = [](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0) log::Warn("cannot open " + url + ": " + SDL_GetError());
+        };
     using Clock = std::chrono::steady_clock;
-    constexpr double kStep = 1.0 / 60;
+    constexpr double kStep = 1.0 / 60;  // game time per frame, whatever the pacing
     // Skipped frames are run on waking only up to this many; a longer quiet spell
     // had nothing due in it that the frames could change.
     constexpr int kMaxCatchUp = 600;
-    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStep));
+    auto framePeriod = [&engine] {
+        const double fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    };
     auto next = Clock::now();
     bool pauseDelivered = false;
     // Work posted from another thread wakes the idle wait (SDL_PushEvent is thread-safe).
@@ -390,6 +406,8 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         ~ResetHook() { engine.onPost = nullptr; }
     } resetHook{engine};
     while (!engine.quitRequested) {
+        const auto frame = framePeriod();
+        platform.ApplyDisplaySettings(engine);
         if (!platform.PumpEvents(engine)) break;
         if (platform.background()) {
             // One frame hands the pause to the game; after that nothing ticks.

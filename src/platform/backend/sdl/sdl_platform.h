@@ -59,6 +59,8 @@ public:
     bool WaitForEvent(int timeoutMs);
     // Input held back from the last pump waits for the next frame.
     bool inputWaiting() const;
+    // Follows the engine's vertical-sync choice (applied when it changes).
+    void ApplyDisplaySettings(const Engine& engine);
 
 private:
     SdlPlatform();
@@ -75,9 +77,10 @@ private:
     bool img_ = false;
     bool software_ = false;
     std::string rendererDescription_;
+    int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 
-// The window loop: 60 frames a second paced by sleeping; each frame pumps events and
+// The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. In the
 // background the game does not tick: one frame delivers the pause, then the loop
 // sleeps until an event. Sets the platform's renderer on the engine if it has none.

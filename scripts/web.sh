@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The web build: installs what it needs (as root), builds the game for WebAssembly
+# into build/web (page, script, wasm, manifest, service worker, icons, font) and,
+# unless --build-only is given, serves it on 127.0.0.1.
+# Usage: scripts/web.sh [--build-only] [--port N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_only=0 port=8080
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-only) build_only=1 ;;
+    --port) port="$2"; shift ;;
+    *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+scripts/setup.sh --web
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+scripts/web_sodium.sh
+
+cmake_dir=build/web-cmake out=build/web
+emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DTILEFALL_SODIUM_PREFIX="$PWD/build/web-deps/sodium" >/dev/null
+cmake --build "$cmake_dir" --target tilefall_web
+
+page=src/platform/backend/web/page
+rm -rf "$out"; mkdir -p "$out"
+cp "$cmake_dir/src/app/tilefall.js" "$cmake_dir/src/app/tilefall.wasm" "$out/"
+cp "$page/index.html" "$page/tilefall-page.js" "$page/manifest.webmanifest" "$out/"
+font=$(fc-match -f '%{file}' 'Quicksand:bold' 2>/dev/null || true)
+case "$font" in *Quicksand*) ;; *) font=/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf ;; esac
+cp "$font" "$out/Quicksand-Bold.ttf"
+python3 "$page/make_icons.py" "$out"
+# A new build gets a new cache name, so installed copies pick up the new files.
+stamp=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html | sha256sum | cut -c1-16)
+sed "s/@BUILD_STAMP@/$stamp/" "$page/sw.js" > "$out/sw.js"
+gz=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html "$out"/Quicksand-Bold.ttf | gzip -9 | wc -c)
+echo "tilefall web: $out ($((gz / 1024)) KiB gzip for script, wasm, page and font)"
+
+if [ "$build_only" = 0 ]; then
+  echo "tilefall web: serving on http://127.0.0.1:$port/"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+fi

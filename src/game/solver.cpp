@@ -1,0 +1,279 @@
+// Solver: greedy, beam and nested Monte Carlo search over the board model.
+#include "game/solver.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tf {
+
+int SolverRules::Points(int n) const {
+    if (n < 2) return 0;
+    return scoring == Scoring::FiveNSquared ? 5 * n * n : (n - 2) * (n - 2);
+}
+
+int SolverRules::Bonus(int left) const {
+    switch (bonus) {
+        case ClearBonus::Game: {
+            const std::int64_t b = 2000 - 20 * static_cast<std::int64_t>(left) * left;
+            return b > 0 ? static_cast<int>(b) : 0;
+        }
+        case ClearBonus::Thousand: return left == 0 ? 1000 : 0;
+        case ClearBonus::None: return 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// The cap keeps a tiny board with a huge budget from recursing deep; 10 × 10 boards
+// never reach level 4 within minutes.
+constexpr int kMaxLevel = 6;
+constexpr std::int64_t kNextLevelCost = 50;
+
+// splitmix64: small, fast, and the same numbers on every platform and library.
+struct Rng {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+};
+
+// A line of play from some position to the end of the board, with its final score
+// (everything scored before the position, the line's pops and the clearing bonus).
+struct Line {
+    std::vector<Index> cells;
+    int score = std::numeric_limits<int>::min();
+};
+
+class Search {
+public:
+    Search(const SolverRules& rules, std::int64_t budget, std::uint64_t seed)
+        : rules_(rules), budget_(budget), rng_{seed} {}
+
+    std::int64_t pops() const { return pops_; }
+    bool Spent() const { return pops_ >= budget_; }
+    std::int64_t Left() const { return budget_ - pops_; }
+
+    int Pop(Board& b, Index cell) {
+        ++pops_;
+        return rules_.Points(b.Remove(cell.row, cell.col));
+    }
+
+    // Largest group first to the end; appends its moves to `cells`.
+    int Greedy(Board b, int score, std::vector<Index>* cells) {
+        for (BoardGroup g = b.LargestGroup(); g.size >= 2; g = b.LargestGroup()) {
+            score += Pop(b, g.cell);
+            if (cells) cells->push_back(g.cell);
+        }
+        return score + rules_.Bonus(b.blocks());
+    }
+
+    // A random game that leaves the most common colour alone while it can, so those
+    // blocks tend to meet in one big group.
+    Line Rollout(Board b, int score) {
+        Line line;
+        std::vector<BoardGroup> groups = b.Groups();
+        std::vector<const BoardGroup*> choice;
+        while (!groups.empty()) {
+            std::array<int, 128> counts{};
+            for (int x = 0; x < b.width(); ++x)
+                for (int y = 0; y < b.height() && b.has(x, y); ++y) ++counts[static_cast<std::size_t>(b.at(x, y))];
+            const int tabu = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+            choice.clear();
+            for (const BoardGroup& g : groups)
+                if (g.colour != tabu) choice.push_back(&g);
+            if (choice.empty())
+                for (const BoardGroup& g : groups) choice.push_back(&g);
+            const Index cell = choice[rng_.Below(choice.size())]->cell;
+            score += Pop(b, cell);
+            line.cells.push_back(cell);
+            groups = b.Groups();
+        }
+        line.score = score + rules_.Bonus(b.blocks());
+        return line;
+    }
+
+    // Nested Monte Carlo search with the best line kept: at every position each move
+    // is tried with a search one level lower, and the move that starts the best line
+    // known so far is played. Once the budget is spent it plays that line out.
+    Line Nested(int level, Board board, int score) {
+        Line played;
+        Line best;  // the best known line from the current position
+        for (;;) {
+            std::vector<BoardGroup> groups = board.Groups();
+            if (groups.empty()) break;
+            if (!Spent()) {
+                for (const BoardGroup& g : groups) {
+                    Board child = board;
+                    const int childScore = score + Pop(child, g.cell);
+                    Line sub = level <= 1 ? Rollout(child, childScore) : Nested(level - 1, child, childScore);
+                    if (sub.score > best.score) {
+                        best.score = sub.score;
+                        best.cells.assign(1, g.cell);
+                        best.cells.insert(best.cells.end(), sub.cells.begin(), sub.cells.end());
+                    }
+                    if (Spent()) break;
+                }
+            }
+            if (best.cells.empty()) best = Rollout(board, score);  // spent before anything was tried here
+            const Index next = best.cells.front();
+            best.cells.erase(best.cells.begin());
+            score += Pop(board, next);
+            played.cells.push_back(next);
+        }
+        played.score = score + rules_.Bonus(board.blocks());
+        return played;
+    }
+
+    // At every move: a beam search `depth` moves ahead, each position valued by
+    // finishing it greedily; the best line found anywhere is the one followed.
+    Line Beam(const Board& start, int width, int depth) {
+        struct Node {
+            Board board;
+            int score;
+            std::vector<Index> path;
+            int value;
+        };
+        Line best;
+        best.score = Greedy(start, 0, &best.cells);
+        Board board = start;
+        int score = 0;
+        std::vector<Index> played;
+        while (played.size() < best.cells.size()) {
+            std::vector<Node> beam{{board, score, {}, 0}};
+            for (int d = 0; d < depth && !beam.empty(); ++d) {
+                std::vector<Node> next;
+                for (const Node& node : beam)
+                    for (const BoardGroup& g : node.board.Groups()) {
+                        Node child{node.board, node.score, node.path, 0};
+                        child.score += Pop(child.board, g.cell);
+                        child.path.push_back(g.cell);
+                        std::vector<Index> tail;
+                        child.value = Greedy(child.board, child.score, &tail);
+                        if (child.value > best.score) {
+                            best.score = child.value;
+                            best.cells = played;
+                            best.cells.insert(best.cells.end(), child.path.begin(), child.path.end());
+                            best.cells.insert(best.cells.end(), tail.begin(), tail.end());
+                        }
+                        next.push_back(std::move(child));
+                    }
+                std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) { return a.value > b.value; });
+                if (next.size() > static_cast<std::size_t>(width)) next.resize(static_cast<std::size_t>(width));
+                beam = std::move(next);
+            }
+            const Index cell = best.cells[played.size()];
+            score += Pop(board, cell);
+            played.push_back(cell);
+        }
+        return best;
+    }
+
+private:
+    const SolverRules& rules_;
+    std::int64_t budget_;
+    Rng rng_;
+    std::int64_t pops_ = 0;
+};
+
+}  // namespace
+
+Replayed PlayMoves(const Board& start, const std::vector<Index>& cells, const SolverRules& rules) {
+    Replayed r;
+    Board board = start;
+    for (const Index& cell : cells) {
+        const int colour = board.at(cell.row, cell.col);
+        const int size = board.Remove(cell.row, cell.col);
+        if (size < 2) {
+            r.legal = false;
+            break;
+        }
+        const int points = rules.Points(size);
+        r.solution.moves.push_back({cell, size, colour, points});
+        r.solution.movePoints += points;
+    }
+    r.solution.blocksLeft = board.blocks();
+    // A line cut short by an illegal move has not ended its board: no bonus for it.
+    r.solution.bonus = r.legal && board.Finished() ? rules.Bonus(r.solution.blocksLeft) : 0;
+    r.solution.score = r.solution.movePoints + r.solution.bonus;
+    return r;
+}
+
+Solution Solve(const Board& board, const SolverOptions& options) {
+    Search search(options.rules, options.budgetPops, options.seed);
+    Line line;
+    switch (options.strategy) {
+        case Strategy::Greedy: line.score = search.Greedy(board, 0, &line.cells); break;
+        case Strategy::Beam:
+            line = search.Beam(board, std::max(1, options.beamWidth), std::max(1, options.beamDepth));
+            break;
+        case Strategy::Nested: {
+            // The greedy game is the first line to beat; then levels 1, 2, … until the
+            // budget is spent, each keeping the better of its line and the best so far.
+            // Level 1 restarts (its random stream goes on) until the budget left would
+            // pay for a whole search one level up, which costs some fifty times more.
+            line.score = search.Greedy(board, 0, &line.cells);
+            int level = 1;
+            while (!search.Spent()) {
+                const std::int64_t before = search.pops();
+                Line found = search.Nested(level, board, 0);
+                if (found.score > line.score) line = std::move(found);
+                const std::int64_t cost = search.pops() - before;
+                if (cost == 0) break;  // no move to try at all
+                if (level < kMaxLevel && search.Left() >= cost * kNextLevelCost) ++level;
+            }
+            break;
+        }
+    }
+    Solution solution = PlayMoves(board, line.cells, options.rules).solution;
+    solution.popsSimulated = search.pops();
+    return solution;
+}
+
+Board RandomBoard(int width, int height, int colours, std::uint64_t seed) {
+    Board board(width, height);
+    Rng rng{seed};
+    const std::size_t n = static_cast<std::size_t>(std::clamp(colours, 1, 127));
+    for (int x = 0; x < board.width(); ++x)
+        for (int y = 0; y < board.height(); ++y) board.set(x, y, static_cast<int>(rng.Below(n)));
+    return board;
+}
+
+bool ParseScoring(const std::string& text, Scoring& out) {
+    if (text == "5n2") out = Scoring::FiveNSquared;
+    else if (text == "n-2sq") out = Scoring::NMinusTwoSquared;
+    else return false;
+    return true;
+}
+
+bool ParseClearBonus(const std::string& text, ClearBonus& out) {
+    if (text == "game" || text == "spec") out = ClearBonus::Game;
+    else if (text == "1000") out = ClearBonus::Thousand;
+    else if (text == "none") out = ClearBonus::None;
+    else return false;
+    return true;
+}
+
+bool ParseStrategy(const std::string& text, Strategy& out) {
+    if (text == "greedy") out = Strategy::Greedy;
+    else if (text == "beam") out = Strategy::Beam;
+    else if (text == "nmcs" || text == "nested") out = Strategy::Nested;
+    else return false;
+    return true;
+}
+
+const char* StrategyName(Strategy s) {
+    switch (s) {
+        case Strategy::Greedy: return "greedy";
+        case Strategy::Beam: return "beam";
+        case Strategy::Nested: return "nmcs";
+    }
+    return "?";
+}
+
+}  // namespace tf

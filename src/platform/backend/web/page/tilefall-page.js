@@ -1,0 +1,249 @@
+// The page side of Tilefall: sizes the canvas, queues pointer, touch, key and
+// visibility events for the game, draws what the game's renderer asks for, writes
+// the saved folder back to the browser's storage, starts sound on the first touch,
+// and keeps the game's trace for tests (window.tilefallTrace).
+"use strict";
+(function () {
+  const canvas = document.getElementById("game");
+  const ctx = canvas.getContext("2d", { alpha: false });
+  const events = [];        // records of four integers: kind, pointer id, x, y
+  const sprites = new Map(); // id -> { image, w, h, tinted: Map }
+  const trace = [];
+  const audioContexts = [];
+  let persisting = false, persistAgain = false;
+
+  // Sound may only start after a gesture: keep every audio context the game makes
+  // so the first touch can resume them.
+  const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    const Tracked = function (...args) { const c = new NativeAudioContext(...args); audioContexts.push(c); return c; };
+    Tracked.prototype = NativeAudioContext.prototype;
+    window.AudioContext = Tracked;
+    window.webkitAudioContext = Tracked;
+  }
+  function resumeAudio() { for (const c of audioContexts) if (c.state !== "running") c.resume().catch(() => {}); }
+
+  // 9:16 portrait on a wide screen (letterboxed); the whole screen on a phone.
+  function fit() {
+    const stage = canvas.parentElement.getBoundingClientRect();
+    let w = stage.width, h = stage.height;
+    if (w / h > 9 / 16) w = h * 9 / 16;
+    const dpr = window.devicePixelRatio || 1;
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    canvas.width = Math.max(1, Math.round(w * dpr));
+    canvas.height = Math.max(1, Math.round(h * dpr));
+  }
+  window.addEventListener("resize", fit);
+  fit();
+
+  function at(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.round((e.clientX - r.left) * canvas.width / r.width),
+            Math.round((e.clientY - r.top) * canvas.height / r.height)];
+  }
+  const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
+        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10;
+  function push(kind, id, xy) { events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0); }
+  const touchIds = new Map();
+  let nextTouch = 0;
+  canvas.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    resumeAudio();
+    canvas.focus();
+    if (canvas.setPointerCapture) try { canvas.setPointerCapture(e.pointerId); } catch (_) {}
+    if (e.pointerType === "mouse") { if (e.button === 0) push(MOUSE_DOWN, 0, at(e)); return; }
+    touchIds.set(e.pointerId, nextTouch++);
+    push(TOUCH_DOWN, touchIds.get(e.pointerId), at(e));
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (e.pointerType === "mouse") { push(MOUSE_MOVE, 0, at(e)); return; }
+    if (touchIds.has(e.pointerId)) push(TOUCH_MOVE, touchIds.get(e.pointerId), at(e));
+  });
+  function release(e, kind) {
+    if (e.pointerType === "mouse") { if (e.button === 0) push(MOUSE_UP, 0, at(e)); return; }
+    if (!touchIds.has(e.pointerId)) return;
+    push(kind, touchIds.get(e.pointerId), at(e));
+    touchIds.delete(e.pointerId);
+  }
+  canvas.addEventListener("pointerup", (e) => { e.preventDefault(); release(e, TOUCH_UP); });
+  canvas.addEventListener("pointercancel", (e) => release(e, TOUCH_CANCEL));
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // No double-tap zoom, no scrolling, no long-press menus.
+  document.addEventListener("touchstart", (e) => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
+  document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+  document.addEventListener("dblclick", (e) => e.preventDefault());
+  window.addEventListener("keydown", (e) => {
+    if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
+  });
+  document.addEventListener("visibilitychange", () => {
+    push(document.hidden ? HIDDEN : SHOWN, 0, null);
+    // A hidden page gets no animation frames: deliver the pause now.
+    if (document.hidden && window.Module && Module._tf_web_frame_now) Module._tf_web_frame_now();
+  });
+  window.addEventListener("pagehide", () => tfPage.persist());
+
+  function css(r, g, b, a) {
+    const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
+    return "rgba(" + c(r) + "," + c(g) + "," + c(b) + "," + Math.min(1, Math.max(0, a)) + ")";
+  }
+  function tinted(s, r, g, b) {
+    if (r >= 0.999 && g >= 0.999 && b >= 0.999) return s.image;
+    const key = Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255);
+    let c = s.tinted.get(key);
+    if (c) return c;
+    c = document.createElement("canvas");
+    c.width = s.w; c.height = s.h;
+    const t = c.getContext("2d");
+    t.drawImage(s.image, 0, 0);
+    t.globalCompositeOperation = "multiply";
+    t.fillStyle = css(r, g, b, 1);
+    t.fillRect(0, 0, s.w, s.h);
+    t.globalCompositeOperation = "destination-in";
+    t.drawImage(s.image, 0, 0);
+    if (s.tinted.size > 16) s.tinted.clear();
+    s.tinted.set(key, c);
+    return c;
+  }
+  const fontFamily = '"Quicksand", "DejaVu Sans", sans-serif';
+
+  window.tfPage = {
+    canvas,
+    takeEvents(heap, index, max) {
+      const n = Math.min(max, events.length / 4);
+      for (let i = 0; i < n * 4; i++) heap[index + i] = events[i];
+      events.splice(0, n * 4);
+      return n;
+    },
+    upload(id, w, h, bytes) {
+      const c = document.createElement("canvas");
+      c.width = w; c.height = h;
+      c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), 0, 0);
+      sprites.set(id, { image: c, w, h, tinted: new Map() });
+    },
+    release(id) { sprites.delete(id); },
+    begin(r, g, b) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = css(r, g, b, 1);
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      ctx.imageSmoothingEnabled = true;
+    },
+    sprite(id, x, y, w, h, r, g, b, a) {
+      const s = sprites.get(id);
+      if (!s) return;
+      ctx.globalAlpha = Math.min(1, a);
+      if (w < 0 || h < 0) {
+        ctx.save();
+        ctx.translate(x + (w < 0 ? w : 0) + Math.abs(w) / 2, y + (h < 0 ? h : 0) + Math.abs(h) / 2);
+        ctx.scale(w < 0 ? -1 : 1, h < 0 ? -1 : 1);
+        ctx.drawImage(tinted(s, r, g, b), -Math.abs(w) / 2, -Math.abs(h) / 2, Math.abs(w), Math.abs(h));
+        ctx.restore();
+      } else {
+        ctx.drawImage(tinted(s, r, g, b), x, y, w, h);
+      }
+      ctx.globalAlpha = 1;
+    },
+    rect(x, y, w, h, r, g, b, a) {
+      ctx.fillStyle = css(r, g, b, a);
+      ctx.fillRect(x, y, w, h);
+    },
+    text(str, x, y, line, align, bold, shadow, r, g, b, a, or, og, ob, oa) {
+      const px = line / 1.25;
+      ctx.font = (bold ? "700 " : "500 ") + px + "px " + fontFamily;
+      ctx.textAlign = align < 0 ? "left" : align > 0 ? "right" : "center";
+      ctx.textBaseline = "middle";
+      if (shadow) {
+        const off = Math.max(2, line * 0.05);
+        ctx.fillStyle = css(0, 0, 0, a * 0.22);
+        ctx.fillText(str, x + off * 0.4, y + off);
+        ctx.fillStyle = css(0, 0, 0, a * 0.13);
+        ctx.fillText(str, x + off * 0.64, y + off * 1.6);
+      }
+      if (oa > 0) {
+        ctx.lineJoin = "round";
+        ctx.lineWidth = Math.max(1, px * 0.16);
+        ctx.strokeStyle = css(or, og, ob, oa * a);
+        ctx.strokeText(str, x, y);
+      }
+      ctx.fillStyle = css(r, g, b, a);
+      ctx.fillText(str, x, y);
+    },
+    lettering(str, x, y, w, h, r, g, b, a, or, og, ob, oa) {
+      if (w < 2 || h < 2) return;
+      ctx.font = "700 100px " + fontFamily;
+      const m = ctx.measureText(str);
+      const inkW = m.width, inkH = (m.actualBoundingBoxAscent || 72) + (m.actualBoundingBoxDescent || 0);
+      const px = 100 * Math.min(w / inkW, h / inkH) * 0.9;
+      ctx.font = "700 " + px + "px " + fontFamily;
+      ctx.textAlign = "center";
+      ctx.textBaseline = "middle";
+      if (oa > 0) {
+        ctx.lineJoin = "round";
+        ctx.lineWidth = Math.max(1, px / 5);
+        ctx.strokeStyle = css(or, og, ob, oa);
+        ctx.strokeText(str, x + w / 2, y + h / 2);
+      }
+      ctx.fillStyle = css(r, g, b, a);
+      ctx.fillText(str, x + w / 2, y + h / 2);
+    },
+    rendered(count) {
+      window.tilefallRenders = count;
+      if (window.tilefallFirstFrameMs !== undefined) return;
+      // Navigation start to the first frame the game drew.
+      window.tilefallFirstFrameMs = performance.now();
+      const l = document.getElementById("loading");
+      if (l) l.remove();
+    },
+    frameDrawn(frame) {
+      window.tilefallFrames = frame;
+    },
+    trace(line) {
+      trace.push(line);
+      if (trace.length > 5000) trace.splice(0, 1000);
+    },
+    persist() {
+      if (typeof FS === "undefined") return;
+      if (persisting) { persistAgain = true; return; }
+      persisting = true;
+      FS.syncfs(false, (err) => {
+        persisting = false;
+        if (err) console.warn("saved data could not be written:", err);
+        window.tilefallPersisted = (window.tilefallPersisted || 0) + 1;
+        if (persistAgain) { persistAgain = false; tfPage.persist(); }
+      });
+    },
+  };
+  window.tilefallTrace = trace;
+  // For tests: where things are on the page (CSS pixels of the viewport), and the board.
+  function pagePoint(ptr) {
+    if (!ptr) return null;
+    const x = Module.HEAPF32[ptr >> 2], y = Module.HEAPF32[(ptr >> 2) + 1];
+    const r = canvas.getBoundingClientRect();
+    return { x: r.left + (x + 0.5) * r.width / canvas.width, y: r.top + (canvas.height - 1 - y + 0.5) * r.height / canvas.height };
+  }
+  window.tilefall = {
+    objectPoint: (name) => pagePoint(Module.ccall("tf_web_object_point", "number", ["string"], [name])),
+    cellPoint: (x, y) => pagePoint(Module._tf_web_cell_point(x, y)),
+    board: () => Module.UTF8ToString(Module._tf_web_board()),
+    audioStates: () => audioContexts.map((c) => c.state),
+  };
+  setInterval(() => tfPage.persist(), 5000);
+
+  // The game waits for its font so that the first frame already has its lettering.
+  window.Module = {
+    canvas,
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    preRun: [],
+    noInitialRun: true,
+    onRuntimeInitialized() {
+      window.tilefallRuntimeMs = performance.now();
+      const start = () => Module.callMain([]);
+      if (document.fonts && document.fonts.load) document.fonts.load('700 20px "Quicksand"').then(start, start);
+      else start();
+    },
+  };
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+})();

@@ -1,0 +1,253 @@
+// Page events, the frame loop and the saved-data folder. The page script
+// (page/tilefall-page.js) queues events as records of four integers
+// {kind, pointer id, x, y} in canvas pixels from the top-left; each frame takes them.
+#include "platform/backend/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace {
+
+enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown };
+
+void (*g_storageReady)(bool) = nullptr;
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, tf_web_mount, (const char* folder), {
+    const path = UTF8ToString(folder);
+    try { FS.mkdir(path); } catch (e) {}
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("saved data could not be read:", err);
+        setTimeout(function() { window.tilefallStorageMs = performance.now(); Module._tf_web_storage_ready(err ? 0 : 1); }, 0);
+    });
+});
+EM_JS(void, tf_web_persist, (), { tfPage.persist(); });
+EM_JS(int, tf_web_take_events, (int* out, int maxRecords), { return tfPage.takeEvents(HEAP32, out >> 2, maxRecords); });
+EM_JS(int, tf_web_canvas_w, (), { return tfPage.canvas.width; });
+EM_JS(int, tf_web_canvas_h, (), { return tfPage.canvas.height; });
+EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
+    if (g_storageReady) g_storageReady(ok != 0);
+}
+
+namespace tf::web {
+
+void MountStorage(void (*ready)(bool)) {
+    g_storageReady = ready;
+    tf_web_mount(kDataFolder);
+}
+
+void PersistStorage() { tf_web_persist(); }
+
+namespace {
+
+class PersistingStore final : public Store {
+public:
+    explicit PersistingStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+    void SetInt(std::string_view key, std::int32_t value) override { inner_->SetInt(key, value); }
+    std::int32_t GetInt(std::string_view key) const override { return inner_->GetInt(key); }
+    bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+    void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+    bool Save() override {
+        const bool saved = inner_->Save();
+        if (saved) PersistStorage();
+        return saved;
+    }
+    SaveRecord saveRecord() const override { return inner_->saveRecord(); }
+
+private:
+    std::unique_ptr<Store> inner_;
+};
+
+struct Pointer {
+    int id = 0;
+    Vec2 position;
+};
+
+struct Loop {
+    Engine* engine = nullptr;
+    double last = -1;
+    double owed = 0;
+    bool hidden = false;
+    std::deque<std::array<int, 4>> pending;  // taken from the page, not yet used by a frame
+    std::vector<Pointer> fingers;            // touches still down
+    Vec2 mouse;
+    bool held = false;
+    int nextFinger = 0;
+};
+
+Vec2 ToScreen(int x, int y) {
+    // Lower-left origin, y up: the top row of the canvas is height - 1.
+    return {static_cast<float>(x), static_cast<float>(tf_web_canvas_h() - 1 - y)};
+}
+
+void TakePageEvents(Loop& loop) {
+    std::array<int, 4 * 64> buffer{};
+    for (;;) {
+        const int n = tf_web_take_events(buffer.data(), 64);
+        for (int i = 0; i < n; ++i)
+            loop.pending.push_back({buffer[i * 4], buffer[i * 4 + 1], buffer[i * 4 + 2], buffer[i * 4 + 3]});
+        if (n < 64) break;
+    }
+    // A page that floods events cannot stall the game: beyond a few seconds of
+    // input, the oldest moves are dropped (presses and releases are kept).
+    while (loop.pending.size() > 4096) {
+        auto it = std::find_if(loop.pending.begin(), loop.pending.end(),
+                               [](const auto& e) { return e[0] == MouseMove || e[0] == TouchMove; });
+        if (it == loop.pending.end()) break;
+        loop.pending.erase(it);
+    }
+}
+
+// One frame's input. A press and a release of the same button or finger in one
+// frame are split over two frames, so a quick tap is seen as a press, then a release.
+FrameInput BuildInput(Loop& loop) {
+    Engine& engine = *loop.engine;
+    FrameInput in;
+    for (const Pointer& f : loop.fingers) in.touches.push_back({f.id, f.position, TouchPhase::Stationary});
+    auto finger = [&](int pageId) {
+        return std::find_if(loop.fingers.begin(), loop.fingers.end(), [&](const Pointer& f) { return f.id == pageId; });
+    };
+    auto touchEntry = [&](int id) -> Touch* {
+        for (Touch& t : in.touches)
+            if (t.fingerId == id) return &t;
+        return nullptr;
+    };
+    bool pressedThisFrame = false;
+    std::vector<int> fingersPressed;
+    while (!loop.pending.empty()) {
+        const auto e = loop.pending.front();
+        const Vec2 at = ToScreen(e[2], e[3]);
+        if ((e[0] == MouseUp && pressedThisFrame) ||
+            ((e[0] == TouchUp || e[0] == TouchCancel) &&
+             std::find(fingersPressed.begin(), fingersPressed.end(), e[1]) != fingersPressed.end()))
+            break;  // the release waits for the next frame
+        loop.pending.pop_front();
+        switch (e[0]) {
+            case MouseDown:
+                loop.mouse = at;
+                loop.held = true;
+                in.mouseDown = true;
+                pressedThisFrame = true;
+                break;
+            case MouseMove: loop.mouse = at; break;
+            case MouseUp:
+                loop.mouse = at;
+                loop.held = false;
+                in.mouseUp = true;
+                break;
+            case TouchDown:
+                engine.platform = RuntimePlatform::Android;
+                loop.fingers.push_back({e[1], at});
+                in.touches.push_back({e[1], at, TouchPhase::Began});
+                fingersPressed.push_back(e[1]);
+                break;
+            case TouchMove:
+                if (auto it = finger(e[1]); it != loop.fingers.end()) {
+                    it->position = at;
+                    if (Touch* t = touchEntry(e[1])) {
+                        t->position = at;
+                        if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+                    }
+                }
+                break;
+            case TouchUp:
+            case TouchCancel:
+                if (auto it = finger(e[1]); it != loop.fingers.end()) {
+                    loop.fingers.erase(it);
+                    if (Touch* t = touchEntry(e[1])) {
+                        t->position = at;
+                        t->phase = e[0] == TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
+                    }
+                }
+                break;
+            case BackKey: in.keysDown.push_back(KeyCode::Escape); break;
+            case Hidden:
+                if (!loop.hidden) engine.QueueAppPause(true);
+                loop.hidden = true;
+                PersistStorage();
+                break;
+            case Shown:
+                if (loop.hidden) {
+                    engine.QueueAppPause(false);
+                    engine.ForceRedraw();
+                }
+                loop.hidden = false;
+                loop.last = -1;  // no catching up on the time spent away
+                break;
+            default: break;
+        }
+    }
+    in.mousePosition = loop.mouse;
+    in.mouseHeld = loop.held;
+    return in;
+}
+
+void OnAnimationFrame(void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    Engine& engine = *loop.engine;
+    const double now = emscripten_get_now() / 1000.0;
+    constexpr double kStep = 1.0 / 60.0;
+    TakePageEvents(loop);
+    const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
+    if (w > 0 && h > 0 && (w != engine.screenWidth() || h != engine.screenHeight())) {
+        engine.SetScreenSize(w, h);
+        engine.ForceRedraw();
+    }
+    // Fixed game steps: as many as the time since the last animation frame owes,
+    // at most four, so a stalled page does not fast-forward the game.
+    loop.owed = loop.last < 0 ? kStep : std::min(loop.owed + (now - loop.last), 4 * kStep);
+    loop.last = now;
+    int steps = 0;
+    while (loop.owed >= kStep - 1e-4) {
+        loop.owed -= kStep;
+        engine.SetInput(BuildInput(loop));
+        engine.Frame(kStep);
+        ++steps;
+    }
+    if (steps > 0) tf_web_frame_drawn(static_cast<double>(engine.frameCount()));
+    if (engine.quitRequested) {
+        PersistStorage();
+        engine.quitRequested = false;  // a page cannot close itself; the title stays
+    }
+}
+
+Loop g_loop;
+
+}  // namespace
+}  // namespace tf::web
+
+// The page hides before its next animation frame: one frame now delivers the
+// pause (and saves), since a hidden page gets no animation frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_frame_now() {
+    using namespace tf::web;
+    if (!g_loop.engine) return;
+    TakePageEvents(g_loop);
+    g_loop.engine->SetInput(BuildInput(g_loop));
+    g_loop.engine->Frame(1.0 / 60.0);
+}
+
+namespace tf::web {
+
+std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store) {
+    return std::make_unique<PersistingStore>(std::move(store));
+}
+
+void RunPageLoop(Engine& engine) {
+    g_loop.engine = &engine;
+    emscripten_set_main_loop_arg(OnAnimationFrame, &g_loop, 0, 0);
+}
+
+}  // namespace tf::web

@@ -1,0 +1,36 @@
+// Frame drawing on the page's 2D canvas: the same camera mapping, sprites, text,
+// lettering and overlay as the desktop renderer, drawn by the browser. Sprites are
+// uploaded to the page once and forgotten when their owner is gone.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/draw_list.h"
+
+namespace tf::web {
+
+class WebRenderer final : public Renderer {
+public:
+    WebRenderer() = default;
+    ~WebRenderer() override;
+    void Render(const DrawList& list) override;
+    bool SavePng(const std::string& path, std::string& error) override;
+    std::uint64_t renders() const { return renders_; }
+
+private:
+    struct Uploaded {
+        std::weak_ptr<const SpriteData> owner;
+        int id = 0;  // 0: nothing to draw (an empty or failed sprite)
+    };
+    int SpriteId(const Sprite& sprite);
+    void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
+    void ForgetDeadSprites();
+
+    std::unordered_map<const SpriteData*, Uploaded> sprites_;
+    int nextId_ = 1;
+    std::uint64_t renders_ = 0;
+};
+
+}  // namespace tf::web

@@ -1,0 +1,103 @@
+// The save notice: a failed save shows the player "Could not save — your progress is kept until
+// the next try", the notice goes when a save succeeds (or after a few seconds), and the next save
+// point that succeeds writes everything the failed one could not.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../store/faulty_file_system.h"
+#include "frontend/save_notice.h"
+#include "game_fixture.h"
+#include "scenario_harness.h"
+#include "trace_log.h"
+
+namespace tf::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScratchDir {
+    fs::path path = fs::temp_directory_path() / ("tilefall-notice-" + std::to_string(::getpid()));
+    ScratchDir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+bool NoticeVisible(Engine& e) { return e.Find("Save Notice Label") != nullptr; }
+
+TEST(SaveNotice, FailedSaveShowsTheNoticeAndTheNextSaveWritesEverything) {
+    ScratchDir dir;
+    store_test::FaultyFileSystem files;
+    files.readOnly = true;  // a read-only filesystem: no permission bit stops root
+    GameFixture fx(GameMode::OneStage);
+    fx.store = OpenFileStore({dir.path, "notice-test", &files});
+    fx.engine.services.store = fx.store.get();
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+
+    // A new best is a save point; the folder refuses it.
+    fx.main->score = 777;
+    fx.main->recordScore();
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    EXPECT_EQ(trace.Count("save-notice", "shown"), 1u);
+    EXPECT_EQ(trace.Count("store-save", "failed"), 1u);
+    EXPECT_EQ(fx.engine.Find("Save Notice Label")->GetComponent<TextLabel>()->text(),
+              "Could not save \u2014 your progress is kept until the next try");
+
+    // The next save point (the app going to the background) finds the folder writable again.
+    files.readOnly = false;
+    fx.engine.QueueAppPause(true);
+    fx.Frames(1);
+    fx.engine.QueueAppPause(false);
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    EXPECT_EQ(trace.Count("save-notice", "hidden"), 1u);
+    EXPECT_EQ(OpenFileStore({dir.path, "notice-test"})->GetInt("bestScore_1stage"), 777);
+}
+
+TEST(SaveNotice, GoesAfterAFewSecondsEvenWhilePausedAndReturnsAtTheNextFailure) {
+    ScratchDir dir;
+    store_test::FaultyFileSystem files;
+    files.readOnly = true;
+    GameFixture fx(GameMode::Timed);
+    fx.store = OpenFileStore({dir.path, "notice-test", &files});
+    fx.engine.services.store = fx.store.get();
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    fx.store->Save();
+    fx.Frames(1);
+    ASSERT_TRUE(NoticeVisible(fx.engine));
+    Time::SetTimeScale(0);  // as the pause popup does
+    fx.Frames(60 * 4 + 2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    Time::SetTimeScale(1);
+    fx.store->Save();
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    EXPECT_EQ(trace.Count("save-notice", "shown"), 2u);
+}
+
+TEST(SaveNotice, ScenarioWithAnUnwritableFolderShowsIt) {
+    // A data folder below a regular file cannot be made by anyone, root included.
+    ScratchDir dir;
+    std::ofstream(dir.path / "plain-file") << "x";
+    RunResult t = RunTrace("scene 1\nwait 2\napp pause\nframes 2\napp resume\nframes 2\nwait 5\n",
+                       (dir.path / "plain-file" / "data").string());
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    ASSERT_EQ(t.Count("store-save", "failed"), 1u);
+    ASSERT_EQ(t.Count("save-notice", "shown"), 1u);
+    EXPECT_GE(t.First("save-notice", "shown").frame, t.First("store-save", "failed").frame);
+    EXPECT_EQ(t.Count("save-notice", "hidden"), 1u);
+}
+
+}  // namespace
+}  // namespace tf::test

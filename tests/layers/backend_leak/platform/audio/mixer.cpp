@@ -1,0 +1,2 @@
+// Engine code that names a back end.
+#include "platform/backend/sdl/sdl_platform.h"

@@ -1,0 +1,2 @@
+// A title that reaches up into the game scene.
+#include "game/main.h"

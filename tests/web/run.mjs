@@ -1,0 +1,206 @@
+// Browser tests of the web build (build/web) in Debian's Chromium with a phone's
+// viewport: the title appears, Play starts Classic, two taps pop a group for 5·n²,
+// the pause popup opens and closes, a reload keeps the best score, the game starts
+// with the network cut after the first visit, and a screenshot goes under docs/.
+// Usage: node run.mjs [--screenshot FILE]
+import { chromium } from "playwright-core";
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../../build/web");
+const shotArg = process.argv.indexOf("--screenshot");
+const screenshot = shotArg > 0 ? process.argv[shotArg + 1] : null;
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
+                ".ttf": "font/ttf", ".webmanifest": "application/manifest+json" };
+
+function findChromium() {
+  if (process.env.TILEFALL_CHROMIUM) return process.env.TILEFALL_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch (_) {}
+  }
+  throw new Error("no Chromium on PATH (set TILEFALL_CHROMIUM)");
+}
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://x");
+    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
+    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+let failures = 0;
+let lastPage = null;
+async function check(name, fn) {
+  const started = Date.now();
+  try { await fn(); console.log(`ok   ${name} (${Date.now() - started} ms)`); }
+  catch (e) {
+    failures++;
+    console.log(`FAIL ${name}: ${e.message}`);
+    const tail = await lastPage?.evaluate(() => (window.tilefallTrace || []).slice(-25)).catch(() => []);
+    for (const l of tail || []) console.log("     | " + l);
+  }
+}
+function assert(cond, message) { if (!cond) throw new Error(message); }
+
+const traceHas = (page, pattern, timeout = 15000) =>
+  page.waitForFunction((p) => (window.tilefallTrace || []).some((l) => new RegExp(p).test(l)), pattern.source,
+                       { timeout, polling: 50 });
+
+async function tapAt(page, point) {
+  assert(point, "nothing to tap");
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// Groups of the board (bottom row first, one digit a cell) as lists of [x, y].
+function groups(board) {
+  const seen = new Set(), out = [];
+  for (let i = 0; i < 100; i++) {
+    if (seen.has(i) || board[i] === ".") continue;
+    const group = [], todo = [i];
+    seen.add(i);
+    while (todo.length) {
+      const c = todo.pop(), x = c % 10, y = Math.floor(c / 10);
+      group.push([x, y]);
+      for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+        const nx = x + dx, ny = y + dy, n = ny * 10 + nx;
+        if (nx < 0 || nx > 9 || ny < 0 || ny > 9 || seen.has(n) || board[n] !== board[c]) continue;
+        seen.add(n);
+        todo.push(n);
+      }
+    }
+    out.push(group);
+  }
+  return out.sort((a, b) => b.length - a.length);
+}
+
+const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync"];
+const server = await serve();
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
+const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                           isMobile: true, hasTouch: true });
+const page = await context.newPage();
+lastPage = page;
+page.on("pageerror", (e) => console.log("page error:", e.message));
+const navigated = Date.now();
+await page.goto(url);
+
+await check("the title appears", async () => {
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall && window.tilefall.objectPoint("Main"),
+                             null, { timeout: 20000 });
+  console.log(`     first drawn title frame ${Date.now() - navigated} ms after navigation`);
+});
+
+await check("the first visit asks for advert consent, and the answer is kept", async () => {
+  await page.waitForFunction(() => !!window.tilefall.objectPoint("Do Not Consent Button"), null, { timeout: 10000 });
+  await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Do Not Consent Button")));
+  await page.waitForFunction(() => !window.tilefall.objectPoint("Consent Form"), null, { timeout: 5000 });
+});
+
+async function play(modeButton) {
+  await page.waitForTimeout(600);
+  if (modeButton) {
+    await tapAt(page, await page.evaluate((n) => window.tilefall.objectPoint(n), modeButton));
+    await page.waitForTimeout(300);
+  }
+  const n = await page.evaluate(() => window.tilefallTrace.length);
+  await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Play Button")));
+  await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /scene.*1/.test(l)), n, { timeout: 15000 });
+  await page.waitForFunction(() => window.tilefall.board().replace(/\./g, "").length === 100, null, { timeout: 20000 });
+}
+
+// Pops the biggest group with two taps and returns its worth.
+async function popBiggest() {
+  const board = await page.evaluate(() => window.tilefall.board());
+  const group = groups(board)[0];
+  assert(group.length >= 2, "no group of two on the board");
+  const cell = await page.evaluate(([x, y]) => window.tilefall.cellPoint(x, y), group[0]);
+  await tapAt(page, cell);
+  await page.waitForTimeout(200);
+  await tapAt(page, cell);
+  return 5 * group.length * group.length;
+}
+
+await check("Play starts Classic", async () => {
+  await play(null);
+  await traceHas(page, /"Line1" "Stage : 1"/);
+});
+
+await check("sound starts with the first touch", async () => {
+  const states = await page.evaluate(() => window.tilefall.audioStates());
+  assert(states.length > 0, "the game made no audio context");
+  assert(states.every((s) => s === "running"), "audio contexts: " + states.join(","));
+});
+
+let popped = 0;
+await check("two taps on a group pop it for 5·n²", async () => {
+  await page.waitForTimeout(6500);  // the lay-in: intro panel, then the board drops in
+  popped = await popBiggest();
+  await traceHas(page, new RegExp(`text "Score Number" "${popped}"`), 10000);
+  if (screenshot) await page.screenshot({ path: screenshot, scale: "css" });
+});
+
+await check("the pause popup opens and closes", async () => {
+  await page.waitForTimeout(1500);
+  await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Pause Button")));
+  await traceHas(page, /popup.*(show|open)/i);
+  await page.waitForTimeout(800);
+  const n = await page.evaluate(() => window.tilefallTrace.length);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /popup.*clos/i.test(l)), n,
+                             { timeout: 5000 });
+});
+
+await check("a reload keeps the best score", async () => {
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  await play("Timed Button");
+  await page.waitForTimeout(5500);  // the lay-in
+  await popBiggest();
+  await page.waitForTimeout(1500);
+  await popBiggest();
+  // The minute runs out, the end sequence records the best score and saves.
+  await traceHas(page, /New Score/, 90000);
+  const score = await page.evaluate(() => {
+    const lines = window.tilefallTrace.filter((l) => /text "Score Number"/.test(l));
+    return lines.length ? lines[lines.length - 1].match(/"(\d+)"$/)[1] : null;
+  });
+  assert(score && Number(score) > 0, "no score was counted");
+  const persisted = await page.evaluate(() => window.tilefallPersisted || 0);
+  await page.waitForFunction((k) => (window.tilefallPersisted || 0) > k, persisted, { timeout: 10000 }).catch(() => {});
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  await play("Timed Button");
+  await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
+});
+
+await check("the game starts with the network cut after the first visit", async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();  // now controlled by the service worker
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+  server.close();
+  server.closeAllConnections?.();
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+});
+
+await page.close();
+await context.close();
+await browser.close();
+server.close();
+console.log(failures ? `web tests: ${failures} failed` : "web tests: all passed");
+process.exit(failures ? 1 : 0);
