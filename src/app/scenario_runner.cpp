@@ -131,7 +131,7 @@ public:
         // With a data folder the sound settings live beside the save file, as in the game.
         if (!options.storeDirectory.empty())
             audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
-        audioOptions.sounds = GameSounds;
+        audioOptions.sounds = LazyGameSounds();
         s.audio = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             s.store = CreateMemoryStore();
@@ -400,8 +400,14 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
-            engine_.SetRenderer(options_.renderer);
-            engine_.ForceRedraw();
+            if (options_.drawOnlyScreenshots) {
+                // Drawn only now: the whole picture.
+                engine_.SetRenderer(options_.renderer);
+                engine_.ForceRedraw();
+            } else {
+                // The picture as the frames built it up, redrawing only what changed.
+                engine_.MarkChanged();
+            }
             Frames(1);
             if (options_.drawOnlyScreenshots) engine_.SetRenderer(nullptr);
             std::string error;

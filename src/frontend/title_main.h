@@ -35,6 +35,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Update only answers the back key.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
 
     void SetGameMode(GameMode mode);
     void OnPlayButton();

@@ -127,6 +127,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateNeeded() const override;
     void OnApplicationPause(bool paused) override;
     void OnDisable() override;
     void OnDestory();

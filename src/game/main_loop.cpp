@@ -1,5 +1,6 @@
 // Main: the per-frame loop (back key, rolling score counter, Timed clock, input)
 // and the touch handlers. Labels are rewritten only when their number changes.
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/popup_manager.h"
@@ -91,6 +92,15 @@ void Main::Update() {
             break;
         }
     }
+}
+
+// Without input, Update changes something only while points are pending (every
+// frame) or when the Timed clock's next second is complete.
+double Main::SecondsUntilUpdateNeeded() const {
+    if (_increaseScore >= 1) return 0;
+    if (gameMode == GameMode::Timed && timedGameStarted)
+        return std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer));
+    return kNothingDue;
 }
 
 void Main::SetTimedClock(bool running) {

@@ -54,8 +54,11 @@ void Engine::SetScreenSize(int width, int height) {
 }
 
 void Engine::Post(std::function<void()> fn) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(fn));
+    {
+        std::lock_guard lock(postMutex_);
+        posted_.push_back(std::move(fn));
+    }
+    if (onPost) onPost();
 }
 
 void Engine::OpenURL(const std::string& url) {

@@ -113,6 +113,7 @@ void BuildGameScene(Engine& e) {
     camera->backgroundColor = Rgba(14, 16, 48);
 
     SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    bg->gameObject()->AddComponent<ScalesWithView>();
     // 646 wide: inside the 649.8 units every window shows across, so the frame is whole.
     MakeSprite(e, nullptr, "Board Panel",
                art::RoundedRect(646, 646, 28, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
