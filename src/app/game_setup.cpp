@@ -30,6 +30,7 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
     s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
     s.sdkScreens = std::make_unique<scenes::GameStyleSdkScreens>();
     s.onlineStore = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "services", {}}));
+    s.records = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "records", {}}));
     s.wallClock = std::make_unique<SystemWallClock>();
     LocalSdkOptions online;
     online.store = s.onlineStore.get();
@@ -43,6 +44,9 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
 
 void InstallGame(Engine& engine, GameServices& services) {
     engine.services = {services.audio.get(), services.store.get()};
+    // A set-up without records of its own (a test's) keeps them for the run only.
+    if (!services.records) services.records = std::make_unique<UntracedStore>(CreateMemoryStore());
+    engine.services.records = services.records.get();
     services.online->Install(engine.services);
     AudioService* audio = services.audio.get();
     MainThreadQueue* sdkQueue = &services.online->queue();

@@ -17,6 +17,7 @@ struct GameServices {
     std::unique_ptr<Store> store;
     std::unique_ptr<LocalScreens> sdkScreens;
     std::unique_ptr<Store> onlineStore;  // the online services' own data, apart from the save
+    std::unique_ptr<Store> records;      // statistics and daily records, apart from the save
     std::unique_ptr<WallClock> wallClock;
     std::unique_ptr<LocalSdks> online;   // games service, consent and house adverts
 };

@@ -28,6 +28,7 @@
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "shared/calendar.h"
 #include "scenes/game_scene.h"
 
 namespace {
@@ -42,6 +43,7 @@ const char* kUsage =
     "                            run that much game time in fixed frames and save the window as a PNG\n"
     "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
     "  --data-dir DIR            where the save file, the sound and the window settings live\n"
+    "  --date YYYY-MM-DD         the day the Daily button plays (default: today in UTC; also TILEFALL_DATE)\n"
     "  --size WxH                open the window at this size instead of the remembered one\n"
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
@@ -117,6 +119,11 @@ bool ParseSize(const char* text, int& width, int& height) {
 }
 
 bool Parse(int argc, char** argv, Args& a, int& exitCode) {
+    // The option below wins over the environment.
+    if (const char* env = std::getenv("TILEFALL_DATE"); env && *env) {
+        tf::DailyChoice::today = tf::ParseDate(env);
+        if (!tf::DailyChoice::today) std::fprintf(stderr, "tilefall: TILEFALL_DATE '%s' is not YYYY-MM-DD; using today\n", env);
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -206,6 +213,14 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
                 return false;
             }
             a.hasMode = true;
+        } else if (arg == "--date") {
+            const char* v = value("a date");
+            if (!v) return false;
+            if (!tf::ParseDate(v)) {
+                exitCode = Fail(std::string("--date takes a calendar day as YYYY-MM-DD, not '") + v + "'");
+                return false;
+            }
+            tf::DailyChoice::today = tf::ParseDate(v);
         } else if (arg == "--scene") {
             const char* v = value("0 or 1");
             if (!v) return false;

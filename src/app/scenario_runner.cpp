@@ -21,12 +21,16 @@
 #include "frontend/popup_manager.h"
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
+#include "game/daily.h"
 #include "game/main.h"
+#include "game/statistics.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
 #include "platform/sdk/local_sdks.h"
+#include "platform/sdk/untraced_store.h"
+#include "platform/services_access.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
 #include "scenes/sdk_screens.h"
@@ -113,6 +117,8 @@ public:
         // Each scenario is a fresh program run.
         TitleMain::initialSceneLoaded = true;
         TitleMain::moreGamesShown = false;
+        DailyChoice::active = false;
+        DailyChoice::today.reset();
     }
     ~Runner() {
         trace::SetSink(previousSink_);
@@ -137,6 +143,9 @@ public:
             s.store = CreateMemoryStore();
         else
             s.store = OpenFileStore({options.storeDirectory, {}});
+        s.records = std::make_unique<UntracedStore>(options.storeDirectory.empty()
+                                                        ? CreateMemoryStore()
+                                                        : OpenFileStore({std::filesystem::path(options.storeDirectory) / "records", {}}));
         // A scenario is not a player's first run: the how-to-play guide, which opens
         // by itself once, starts as seen (untraced, as if from an earlier run) unless
         // the store already says. `store-delete guide_shown` brings the first run back.
@@ -257,6 +266,11 @@ private:
             GameMode mode;
             if (!ParseMode(w[1].c_str(), mode)) throw BadLine{"unknown mode '" + w[1] + "' (Classic, Timed, Move, OneStage)"};
             Main::gameMode = mode;
+        } else if (c == "date") {
+            need(1);
+            std::optional<CivilDate> date = ParseDate(w[1]);
+            if (!date) throw BadLine{"date takes a calendar day as YYYY-MM-DD, not '" + w[1] + "'"};
+            DailyChoice::today = date;
         } else if (c == "continue") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"continue takes true or false"};
@@ -427,18 +441,43 @@ private:
                 for (GameObject* go : all) DumpObject(name, go);
                 return;
             }
+            if (w.size() == 3 && w[1] == "stats") {
+                GameMode mode;
+                if (!ParseMode(w[2].c_str(), mode)) throw BadLine{"unknown mode '" + w[2] + "' (Classic, Timed, Move, OneStage)"};
+                DumpStats(mode);
+                return;
+            }
             need(1);
-            if (w[1] == "board")
+            if (w[1] == "daily")
+                DumpDaily();
+            else if (w[1] == "board")
                 DumpBoard();
             else if (w[1] == "state")
                 DumpState();
             else if (w[1] == "title")
                 DumpTitle();
             else
-                throw BadLine{"dump takes board, state, title, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, daily, stats MODE, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    void DumpStats(GameMode mode) {
+        const ModeStats s = LoadStats(Records(), mode);
+        trace::Emit("stats", std::string("mode=") + ModeName(mode) + " played=" + std::to_string(s.played) +
+                                 " average=" + std::to_string(s.average()) + " best=" + std::to_string(s.best) +
+                                 " biggestGroup=" + std::to_string(s.biggestGroup) + " boardsCleared=" +
+                                 std::to_string(s.boardsCleared) + " longestRun=" + std::to_string(s.longestRun) +
+                                 " seconds=" + std::to_string(s.seconds));
+    }
+
+    void DumpDaily() {
+        const DailyRecord d = LoadDaily(Records());
+        trace::Emit("daily", std::string("played=") + (d.played ? "true" : "false") +
+                                 " lastDay=" + (d.played ? FormatDate(CivilFromDays(d.lastDay)) : "-") +
+                                 " streak=" + std::to_string(d.streak) + " longestStreak=" + std::to_string(d.longestStreak) +
+                                 " best=" + std::to_string(d.bestScore));
     }
 
     // Plays on until the game's result shows, then compares it with the recording.

@@ -55,6 +55,7 @@ void Start(bool loaded) {
     g_game = new WebGame;  // lives as long as the page
     tf::GameServices services = tf::CreateGameServices(tf::web::kDataFolder, false);
     services.store = tf::web::PersistAfterSave(std::move(services.store));
+    services.records = tf::web::PersistAfterSave(std::move(services.records));
     g_game->host = std::make_unique<tf::Host>(std::move(services));
     tf::Engine& engine = g_game->engine();
     g_game->trace = std::make_unique<PageTraceSink>(engine);

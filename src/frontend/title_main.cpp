@@ -8,6 +8,8 @@
 #include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
+#include "platform/time/wall_clock.h"
+#include "shared/calendar.h"
 #include "services/ad_manager.h"
 
 namespace tf {
@@ -35,6 +37,7 @@ void TitleMain::Awake() {
 
 void TitleMain::Start() {
     Engine& engine = *gameObject()->engine();
+    DailyChoice::active = false;  // only the Daily button starts a daily game
     // The advertising controller outlives scenes: later visits find it.
     if (!engine.Find("AdManager")) AdManager::CreateIfMissing();
     Audio().Play(bgm_name, 1, 1);
@@ -184,6 +187,23 @@ void TitleMain::showMoreGamesPop() {
 void TitleMain::OnOtherGameButton(const std::string& buttonName, const std::string& address) {
     log::Info("OnOtherGameButton:" + buttonName);
     gameObject()->engine()->OpenURL(address);
+}
+
+void TitleMain::OnDailyButton() {
+    log::Info("OnDailyButton");
+    if (IsRunning("FadeToPlayScene")) return;  // a game is already chosen
+    Engine& engine = *gameObject()->engine();
+    const auto now = engine.services.wallClock ? engine.services.wallClock->Now() : std::chrono::system_clock::now();
+    DailyChoice::date = DailyChoice::today ? *DailyChoice::today : UtcDateOf(now);
+    DailyChoice::active = true;
+    PlayChoice::gameMode = GameMode::OneStage;
+    PlayChoice::continueMode = false;
+    FadeToPlayScene();
+}
+
+void TitleMain::OnStatisticsButton() {
+    log::Info("OnStatisticsButton");
+    if (openStatistics) openStatistics();
 }
 
 void TitleMain::FadeToPlayScene() {

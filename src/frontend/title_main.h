@@ -4,6 +4,7 @@
 // mode (offering to continue a saved Classic run), asks before quitting on the back
 // key and, on a return to the title, now and then shows the other-games popup.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "shared/game_mode.h"
@@ -25,6 +26,7 @@ public:
     std::string bgm_name = "casual title loop";
     GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it
     GameObject* popupParent = nullptr;
+    std::function<void()> openStatistics;  // builds and shows the scene's statistics screen
 
     // Process-wide: the first title screen after launch never shows the other-games
     // popup, and later ones show it at most once per process.
@@ -58,6 +60,9 @@ public:
     void OnRankingButton();
     bool isExistClassicData() const;
     void clearClassicData();
+    // Beside the modes: today's daily board (a OneStage game), and the statistics.
+    void OnDailyButton();
+    void OnStatisticsButton();
 
 private:
     void FadeToPlayScene();

@@ -49,6 +49,7 @@ void Main::Start() {
 }
 
 void Main::StartMode() {
+    BeginGameRecords();
     switch (gameMode) {
         case GameMode::Classic:
             if (!continueMode || !isExistClassicData())

@@ -9,6 +9,7 @@
 //   main_stage.cpp    Classic stages and the stage-clear icon
 //   main_end.cpp      game end, results, restart, back to the title
 //   main_store.cpp    saved data and best scores
+//   main_records.cpp  statistics of play and the daily board (beside the modes)
 //   effects/lay_in.cpp, effects/score_effects.cpp   the board's lay-in and effects
 //   services/game_services.cpp                      leaderboards, achievements, adverts
 // Flags that keep the player out while a sequence runs: userInputEnabled (a pop
@@ -27,6 +28,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
+#include "shared/calendar.h"
 
 namespace tf {
 
@@ -220,6 +222,18 @@ public:
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
+    // ---- statistics and the daily board (beside the modes: none of them changes play)
+    GameObject* dailyGo = nullptr;          // the score line's daily box: date and par
+    TextLabel* dailyDateText = nullptr;
+    TextLabel* parText = nullptr;
+    GameObject* dailyResultGo = nullptr;    // the game-over popup's result line and copy button
+    TextLabel* dailyResultText = nullptr;
+    bool dailyGame = false;
+    CivilDate dailyDate{};
+    std::int32_t dailyPar = 0;
+    std::string DailyResult() const;        // the line the copy button copies
+    void OnCopyResultButton();
+
     // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
     void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
@@ -235,7 +249,16 @@ private:
     static AudioService& Audio();
     void ForgetEffect(GameObject* go);
 
+    void BeginGameRecords();   // each game's start: its counters, and the daily board
+    void FinishGameRecords();  // each game's result: statistics and the daily records
+    void ShowDailyBox();
+    void SetCopyCaption(const std::string& caption);
+
     int popsRunning_ = 0;
+    std::int32_t gameBiggestGroup_ = 0;
+    std::int32_t gameBoardsCleared_ = 0;
+    std::int32_t gameBlocksLeft_ = 0;
+    double gameStartTime_ = 0;
     std::vector<Ref<GameObject>> liveEffects_;  // flying and big score numbers still on screen
     Vec3 modeNumberRest_{};
     bool modeNumberRestKnown_ = false;

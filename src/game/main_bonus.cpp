@@ -14,6 +14,7 @@ Routine Main::calculateBonusScore() {
     // 2. The blocks left, in scan order: column by column, each from row 0 up.
     std::vector<Ref<Block>> remainBlocks;
     for (const Index& cell : BoardModel().Cells()) remainBlocks.emplace_back(BlockAt(cell.row, cell.col));
+    gameBlocksLeft_ = static_cast<std::int32_t>(remainBlocks.size());
     int poppedBlockCount = 0;
     int bonusScore = 2000;
     GameObject* bonusLabelGo = bonusScoreGo->Find("Bonus Score");
@@ -61,6 +62,7 @@ Routine Main::calculateBonusScore() {
         GameObject* fx = Instantiate(clearedPsPrefab);
         Destroy(fx, 5);
         _cleared = true;
+        ++gameBoardsCleared_;
         Audio().Play("Clear audio", 1, 1);
         OpenAchievement(ACHIEVEMENT_CLEANUP_ID);
     } else {

@@ -58,6 +58,7 @@ Routine Main::EndWithBanner(Sprite text, float delayFirst) {
 Routine Main::ResultStep() {
     while (_increaseScore > 0) co_await WaitForSeconds{0.2f};
     recordScore();
+    FinishGameRecords();
     showGameScore();
     submitGameScore();
     if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2);

@@ -1,4 +1,6 @@
 // Main: popping a selected group, scoring, falling, closing columns, refilling.
+#include <algorithm>
+
 #include "game/main.h"
 #include "platform/services_access.h"
 #include "platform/engine.h"
@@ -37,6 +39,7 @@ Routine Main::PopThisBlock(int x, int y) {
         if (tapped && onCannotPop) onCannotPop(x, y);
         co_return;
     }
+    gameBiggestGroup_ = std::max(gameBiggestGroup_, getBlockCount);
     const Vec3 touchBlockPos = tapped->gameObject()->position();
     ++popsRunning_;
     userInputEnabled = false;

@@ -66,6 +66,11 @@ void Engine::OpenURL(const std::string& url) {
     if (urlOpener) urlOpener(url);
 }
 
+void Engine::SetClipboardText(const std::string& text) {
+    trace::Emit("clipboard", trace::Quote(text));
+    if (clipboardSetter) clipboardSetter(text);
+}
+
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(GameObject* go) {

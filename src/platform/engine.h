@@ -51,6 +51,7 @@ struct Services {
     ConsentSdk* consent = nullptr;
     AdSettings* adSettings = nullptr;  // desktop only: the settings popup's advert choices
     const WallClock* wallClock = nullptr;  // none: the system clock
+    Store* records = nullptr;  // statistics and daily records, apart from the save (none: in memory)
 };
 
 class Engine {
@@ -171,6 +172,10 @@ public:
     // end's opener; with none installed (headless runs) nothing is opened.
     void OpenURL(const std::string& url);
     std::function<void(const std::string&)> urlOpener;
+    // Copying text for the player to paste: traced ("clipboard"), then handed to the
+    // back end's clipboard; with none installed (headless runs) nothing is copied.
+    void SetClipboardText(const std::string& text);
+    std::function<void(const std::string&)> clipboardSetter;
 
     // Display and input settings a scene may choose; the window back end follows them.
     int vSyncCount = 0;        // 0: no waiting for the display's refresh (the back ends start so)

@@ -33,6 +33,11 @@ Store& Prefs() {
     Missing("store");
 }
 
+Store& Records() {
+    if (Store* s = Installed().records) return *s;
+    Missing("records store");
+}
+
 GamesService& Games() {
     if (GamesService* g = Installed().games) return *g;
     Missing("games service");

@@ -9,5 +9,7 @@
 namespace tf {
 AudioService& Audio();
 Store& Prefs();
+// Statistics and daily records, kept apart from the save: the engine's records store.
+Store& Records();
 GamesService& Games();
 }  // namespace tf

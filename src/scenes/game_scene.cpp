@@ -166,6 +166,15 @@ void BuildGameScene(Engine& e) {
                                      {0, kTagY, 0}, box)->gameObject();
     TextLabel* tag = MakeText(e, canvas, "Selection Tag", "", {0, kTagY, 0}, 28, Color::White(), onBox);
 
+    // The daily board's date and par, in the right-hand box's place: a daily game moves
+    // the score box from the middle of the line to the left to make room for it.
+    Image* dailyBox = MakeImage(e, canvas, "Daily Box", art::RoundedRect(kBoxW, kBoxH, 26, kBoxFill, kBoxBorder, 3),
+                                {kBoxX, kLineY, 0}, box);
+    TextLabel* dailyDate = MakeText(e, dailyBox->gameObject(), "Daily Date", "", {-kBoxW / 2 + 20, 31, 0}, 19, kCaption, onBox,
+                                    TextAlign::Left);
+    TextLabel* par = MakeText(e, dailyBox->gameObject(), "Par Number", "", {0, -6, 0}, 40, kGold, onBox);
+    dailyBox->gameObject()->SetActive(false);
+
     // ---- intro panel, bonus panel, result banner, praise, stage-clear icon
     Image* info = MakeImage(e, canvas, "Stage Info", art::RoundedRect(560, 320, 44, Rgba(40, 30, 100, 235), Rgba(255, 255, 255, 90), 4),
                             {0, 40, -5}, {"UI", 10});
@@ -264,6 +273,18 @@ void BuildGameScene(Engine& e) {
         close();
         main->GotoMainMenu();
     }, popButton, &home, "Menu", 38);
+    // A daily game's result line, to copy and share, on a card of its own under the
+    // panel (the panel's middle holds the best and its ribbon).
+    GameObject* dailyResult = MakeObject(e, over, "Daily Result", {0, 0, 0});
+    Image* dailyCard = MakeImage(e, dailyResult, "Daily Card",
+                                 art::RoundedRect(480, 100, 36, Rgba(58, 46, 120, 250), Rgba(255, 255, 255, 90), 4),
+                                 {0, -346, 0}, {"Popup", 5});
+    dailyCard->raycastTarget = true;
+    TextLabel* resultLine = MakeText(e, dailyResult, "Daily Line", "", {0, -332, 0}, 21, Color::White(), {"Popup", 7});
+    MakeText(e, dailyResult, "Daily Streak", "", {0, -362, 0}, 19, kCaption, {"Popup", 7});
+    MakeButton(e, dailyResult, "Copy Result Button", {170, 196, 0}, {110, 56}, Rgba(80, 200, 120),
+               [main] { main->OnCopyResultButton(); }, popButton, nullptr, "Copy", 26);
+    dailyResult->SetActive(false);
 
     // Ctrl+Q asks first, as on the title.
     GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
@@ -353,6 +374,11 @@ void BuildGameScene(Engine& e) {
     main->stageGo = stageBox->gameObject();
     main->scoreGo = scoreGo;
     main->resultImageGo = banner;
+    main->dailyGo = dailyBox->gameObject();
+    main->dailyDateText = dailyDate;
+    main->parText = par;
+    main->dailyResultGo = dailyResult;
+    main->dailyResultText = resultLine;
     main->extraPopImageGo = praise;
     main->goodSprite = art::Lettering("Good!", 460, 130, kGold, Rgba(150, 40, 10));
     main->excellentSprite = art::Lettering("Excellent!", 560, 140, Rgba(120, 230, 255), Rgba(20, 40, 140));

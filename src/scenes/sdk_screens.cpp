@@ -20,20 +20,6 @@ const Color kRow = Rgba(255, 255, 255, 26);
 const Color kCaption = Rgba(200, 210, 255);
 const Color kGold = Rgba(255, 214, 92);
 
-struct ModeLook {
-    art::Icon icon;
-    Color face;
-    const char* name;
-};
-ModeLook LookOf(int mode) {
-    switch (mode) {
-        case 2: return {art::Icon::Timed, Rgba(250, 150, 60), "Timed"};
-        case 3: return {art::Icon::Move, Rgba(90, 200, 120), "Moves"};
-        case 4: return {art::Icon::OneStage, Rgba(200, 90, 240), "1 Stage"};
-        default: return {art::Icon::Classic, Rgba(70, 160, 250), "Classic"};
-    }
-}
-
 // Where the camera looks and how many world units one screen pixel covers.
 struct View {
     Vec3 centre{0, 0, 0};
@@ -50,35 +36,12 @@ View ViewOf(Engine& e) {
     return v;
 }
 
-void ShowAsPopup(GameObject* root) {
-    if (PopupManager* popups = PopupManager::instance.get())
-        popups->showThisPop(root, false);
-    else
-        root->SetActive(true);
-}
-
 void ClosePopup(Ref<GameObject> root) {
     PopupManager* popups = PopupManager::instance.get();
     if (popups && popups->currentPopup == root.get())
         popups->closeCurrentPopup();
     else if (GameObject* go = root.get())
         go->SetActive(false);
-}
-
-GameObject* PopupPanel(Engine& e, const std::string& name, const std::string& heading, art::Icon icon, Vec2 size) {
-    GameObject* canvas = e.Find("Canvas");
-    Image* panel = MakeImage(e, canvas, name, art::RoundedRect(size.x, size.y, 48, kPanel, kPanelBorder, 4), {0, 0, -20},
-                             {"Popup", 5});
-    panel->raycastTarget = true;
-    GameObject* root = panel->gameObject();
-    const float top = size.y / 2;
-    MakeImage(e, root, "Heading Icon", art::IconSprite(icon, 52, kGold), {-size.x / 2 + 60, top - 62, 0}, {"Popup", 7});
-    MakeText(e, root, "Title", heading, {-size.x / 2 + 100, top - 62, 0}, 40, Color::White(), {"Popup", 7}, TextAlign::Left);
-    Ref<GameObject> self(root);
-    MakeButton(e, root, "Close Button", {0, -top + 70, 0}, {240, 86}, Rgba(250, 110, 90), [self] { ClosePopup(self); },
-               {"Popup", 8}, nullptr, "Close", 36);
-    root->SetActive(false);
-    return root;
 }
 
 // The leaderboard screen's tabs: one board listed at a time.
@@ -148,8 +111,40 @@ void MiniBoard(Engine& e, GameObject* parent, Vec3 centre, float cell, int seed,
 
 }  // namespace
 
+ModeLook LookOf(int mode) {
+    switch (mode) {
+        case 2: return {art::Icon::Timed, Rgba(250, 150, 60), "Timed"};
+        case 3: return {art::Icon::Move, Rgba(90, 200, 120), "Moves"};
+        case 4: return {art::Icon::OneStage, Rgba(200, 90, 240), "1 Stage"};
+        default: return {art::Icon::Classic, Rgba(70, 160, 250), "Classic"};
+    }
+}
+
+void ShowAsPopup(GameObject* root) {
+    if (PopupManager* popups = PopupManager::instance.get())
+        popups->showThisPop(root, false);
+    else
+        root->SetActive(true);
+}
+
+GameObject* ScreenPanel(Engine& e, const std::string& name, const std::string& heading, art::Icon icon, Vec2 size) {
+    GameObject* canvas = e.Find("Canvas");
+    Image* panel = MakeImage(e, canvas, name, art::RoundedRect(size.x, size.y, 48, kPanel, kPanelBorder, 4), {0, 0, -20},
+                             {"Popup", 5});
+    panel->raycastTarget = true;
+    GameObject* root = panel->gameObject();
+    const float top = size.y / 2;
+    MakeImage(e, root, "Heading Icon", art::IconSprite(icon, 52, kGold), {-size.x / 2 + 60, top - 62, 0}, {"Popup", 7});
+    MakeText(e, root, "Title", heading, {-size.x / 2 + 100, top - 62, 0}, 40, Color::White(), {"Popup", 7}, TextAlign::Left);
+    Ref<GameObject> self(root);
+    MakeButton(e, root, "Close Button", {0, -top + 70, 0}, {240, 86}, Rgba(250, 110, 90), [self] { ClosePopup(self); },
+               {"Popup", 8}, nullptr, "Close", 36);
+    root->SetActive(false);
+    return root;
+}
+
 GameObject* GameStyleSdkScreens::BuildLeaderboards(Engine& e, const std::vector<LeaderboardView>& boards) {
-    GameObject* root = PopupPanel(e, "Leaderboard Screen", "LEADERBOARDS", art::Icon::Leaderboard, {500, 900});
+    GameObject* root = ScreenPanel(e, "Leaderboard Screen", "LEADERBOARDS", art::Icon::Leaderboard, {500, 900});
     auto* tabs = root->AddComponent<LeaderboardTabs>();
     tabs->boards = boards;
     tabs->list = MakeObject(e, root, "Scores", {0, 212, 0});
@@ -172,7 +167,7 @@ GameObject* GameStyleSdkScreens::BuildLeaderboards(Engine& e, const std::vector<
 }
 
 GameObject* GameStyleSdkScreens::BuildAchievements(Engine& e, const std::vector<AchievementView>& achievements) {
-    GameObject* root = PopupPanel(e, "Achievements Screen", "ACHIEVEMENTS", art::Icon::Achievements, {500, 820});
+    GameObject* root = ScreenPanel(e, "Achievements Screen", "ACHIEVEMENTS", art::Icon::Achievements, {500, 820});
     Look look{"Popup", 7};
     const float top = 270;
     for (std::size_t i = 0; i < achievements.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
+#include "scenes/statistics_screen.h"
 
 namespace tf::scenes {
 namespace {
@@ -172,6 +173,11 @@ void BuildTitleScene(Engine& e) {
     MakeButton(e, canvas, "Play Button", {0, -222, 0}, {380, 130}, Rgba(255, 92, 140), [title] { title->OnPlayButton(); },
                {"UI", 4}, &play, "PLAY", 54);
 
+    // Beside the modes, not one of them: today's board for everyone.
+    art::Icon daily = art::Icon::Star;
+    MakeButton(e, canvas, "Daily Button", {0, -336, 0}, {250, 66}, Rgba(255, 180, 60), [title] { title->OnDailyButton(); },
+               {"UI", 4}, &daily, "Daily", 32);
+
     // The sound switch: its "Background" child shows the face TitleMain picks.
     const Color roundFace = Rgba(255, 255, 255, 40);
     GameObject* soundGo = MakeObject(e, canvas, "Sound Toggle", {-250, -430, 0});
@@ -189,6 +195,7 @@ void BuildTitleScene(Engine& e) {
         {"Achievements Button", art::Icon::Achievements, {84, -430, 0}, 84, [title] { title->OnAchievementButton(); }},
         {"Settings Button", art::Icon::Settings, {250, -430, 0}, 84, [title] { title->OnSettingsButton(); }},
         {"Info Button", art::Icon::Info, {262, 512, 0}, 64, [title] { title->OnInfoButton(); }},
+        {"Statistics Button", art::Icon::Stats, {-262, 512, 0}, 64, [title] { title->OnStatisticsButton(); }},
     };
     for (const Corner& c : corners) {
         art::Icon icon = c.icon;
@@ -196,6 +203,7 @@ void BuildTitleScene(Engine& e) {
     }
 
     BuildSettingsTemplate(e, canvas, title);
+    title->openStatistics = BuildStatisticsScreen(e);
 
     // Popups, shown one at a time by the popup presenter.
     MakePopupPresenter(e, canvas, [title] { title->OnHiddenButton(); });

@@ -45,6 +45,8 @@ option_values)
 --after| |--after takes seconds
 --after|2s|--after takes seconds
 --after|nan|--after takes seconds
+--date|2026-02-30|--date takes a calendar day
+--date|24.12.2026|--date takes a calendar day
 CASES
   # The largest seed is a seed.
   SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/max.png" --after 0.1 --seed 18446744073709551615 --size 64x64 >/dev/null ||

@@ -42,13 +42,6 @@ TraceLine LastUpTo(const Trace& t, const std::string& kind, const std::string& c
 
 std::string PopTopLeft() { return "tap 0 9\ntap 0 9\n"; }
 
-// A numeric field "name=value" of an `object` or `state` line.
-double Field(const std::string& detail, const std::string& name) {
-    std::size_t at = detail.find(" " + name + "=");
-    if (at == std::string::npos) return NAN;
-    return std::stod(detail.substr(at + name.size() + 2));
-}
-
 // The last `object` dump of NAME at or before `time`.
 TraceLine ObjectAt(const Trace& t, const std::string& name, double time) {
     TraceLine best{-1, 0, "", ""};

@@ -20,9 +20,11 @@ TEST(Keyboard, FocusMovesOverTheTitleButtonsInReadingOrderAndByDirection) {
         const char* focus;
     } cases[] = {
         {{"tab"}, "Play Button"},  // the first key only shows the ring, on Play
-        {{"tab", "tab"}, "Sound Toggle"},
+        {{"tab", "tab"}, "Daily Button"},
+        {{"tab", "tab", "tab"}, "Sound Toggle"},
         {{"tab", "shift+tab"}, "1 Stage Button"},
-        {{"tab", "tab", "tab", "tab", "tab", "tab"}, "Help Button"},  // wraps round to the top
+        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Statistics Button"},  // wraps round to the top
+        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Help Button"},
         {{"tab", "up", "up", "right"}, "Timed Button"},
         {{"tab", "down", "right", "d"}, "Settings Button"},
         {{"tab", "down", "down"}, "Leaderboard Button"},  // nothing further down
@@ -153,6 +155,15 @@ TEST(Keyboard, SettingsPopupTogglesAreReachedFromTheKeyboard) {
     EXPECT_EQ(t.Count("log", "\"OnBGMToggle : False\""), 1u);
     EXPECT_EQ(t.Count("click", "\"Close Button\""), 1u);
     EXPECT_NE(t.Last("object").detail.find("hidden-or-missing"), std::string::npos);
+}
+
+TEST(Keyboard, TheStatisticsScreensTabsAreReachedFromTheKeyboard) {
+    RunResult t = RunTrace("frames 2\nclick Statistics Button\nwait 1\n" + Keys({"tab", "right", "enter", "escape"}) +
+                       "wait 1\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.First("focus").detail, "\"Classic Tab\"");
+    EXPECT_EQ(t.Count("click", "\"Timed Tab\""), 1u);
+    EXPECT_EQ(t.Count("popup-close", "\"Statistics Screen\""), 1u);
 }
 
 }  // namespace

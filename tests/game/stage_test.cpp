@@ -39,12 +39,6 @@ std::string Pop(int x, int y) {
     return tap + tap;
 }
 
-double Field(const std::string& detail, const std::string& name) {
-    std::size_t at = detail.find(" " + name + "=");
-    if (at == std::string::npos) return NAN;
-    return std::stod(detail.substr(at + name.size() + 2));
-}
-
 TEST(Stage, TargetIsReachedAtExactlyItsScore) {
     struct Case { int score, target; bool cleared; } cases[] = {
         {999, 1000, false}, {1000, 1000, true}, {1001, 1000, true}, {2999, 3000, false}, {3000, 3000, true},

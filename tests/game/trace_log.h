@@ -2,6 +2,7 @@
 // recorded live from a fixture's engine: lines of "<frame> <time> <kind> <detail>"
 // and the questions tests ask of them.
 #pragma once
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,13 @@
 #include "platform/engine.h"
 
 namespace tf::test {
+
+// A numeric field "name=value" of an `object` or `state` line (NaN when it has none).
+inline double Field(const std::string& detail, const std::string& name) {
+    std::size_t at = detail.find(" " + name + "=");
+    if (at == std::string::npos) return NAN;
+    return std::stod(detail.substr(at + name.size() + 2));
+}
 
 struct TraceLine {
     long frame = 0;

@@ -137,6 +137,13 @@ float Shape(Icon icon, P q) {
         case Icon::Check:
             return Union(Segment(q, {-0.56f, 0.02f}, {-0.18f, -0.38f}, 0.14f),
                          Segment(q, {-0.18f, -0.38f}, {0.6f, 0.46f}, 0.14f));
+        case Icon::Stats: {  // a rising line over an axis: figures of play
+            float d = Box(q, {0, -0.66f}, {0.66f, 0.05f}, 0.03f);
+            d = Union(d, Box(q, {-0.66f, 0}, {0.05f, 0.66f}, 0.03f));
+            d = Union(d, Segment(q, {-0.44f, -0.36f}, {-0.1f, 0.02f}, 0.09f));
+            d = Union(d, Segment(q, {-0.1f, 0.02f}, {0.14f, -0.18f}, 0.09f));
+            return Union(d, Segment(q, {0.14f, -0.18f}, {0.58f, 0.5f}, 0.09f));
+        }
     }
     return 1;
 }
@@ -144,7 +151,7 @@ float Shape(Icon icon, P q) {
 const char* IconName(Icon icon) {
     static const char* names[] = {"Classic", "Timed", "Move",    "OneStage",     "Pause",    "SoundOn",
                                   "SoundOff", "Play", "Restart", "Home",         "Close",    "Leaderboard",
-                                  "Achievements", "Settings", "Info", "Star", "Check"};
+                                  "Achievements", "Settings", "Info", "Star", "Check", "Stats"};
     return names[static_cast<int>(icon)];
 }
 

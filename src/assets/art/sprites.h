@@ -35,7 +35,7 @@ Sprite SoftDot();
 Sprite Sparkle();
 
 enum class Icon { Classic, Timed, Move, OneStage, Pause, SoundOn, SoundOff, Play, Restart, Home, Close,
-                  Leaderboard, Achievements, Settings, Info, Star, Check };
+                  Leaderboard, Achievements, Settings, Info, Star, Check, Stats };
 // A white icon on a transparent background, centred pivot, size x size world units.
 Sprite IconSprite(Icon icon, float size = 64, Color color = Color::White());
 

@@ -565,6 +565,10 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         engine.urlOpener = [](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) log::Warn("cannot open " + url + ": " + SDL_GetError());
         };
+    if (!engine.clipboardSetter)
+        engine.clipboardSetter = [](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+        };
     using Clock = std::chrono::steady_clock;
     constexpr double kStep = 1.0 / 60;  // game time per frame, whatever the pacing
     // Skipped frames are run on waking only up to this many; a longer quiet spell

@@ -1,0 +1,44 @@
+// The daily board: one OneStage board a day, drawn from the UTC date alone so that
+// every player meets the same board, with a par set by the solver under a fixed
+// budget and seed (a count of pops, never wall time, so the par is the same on
+// every machine). The day's best and the streak of days played live in the
+// records store.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/board.h"
+#include "platform/store/store.h"
+#include "shared/calendar.h"
+
+namespace tf {
+
+std::uint64_t DailySeed(CivilDate date);
+Board DailyBoard(CivilDate date);  // 10 x 10, five colours
+
+inline constexpr std::int64_t kDailyParBudgetPops = 20000;
+inline constexpr std::uint64_t kDailyParSeed = 1;
+std::int32_t DailyPar(const Board& board);
+
+// 48320 -> "48,320"
+std::string GroupedNumber(std::int64_t value);
+// "Daily 2026-12-24: 48,320 · par 51,400 · cleared" ("· 7 left" when blocks remain).
+std::string DailyResultLine(CivilDate date, std::int32_t score, std::int32_t par, std::int32_t blocksLeft);
+
+struct DailyRecord {
+    bool played = false;         // some day was ever played
+    std::int32_t lastDay = 0;    // days since 1970-01-01 of the latest day played
+    std::int32_t streak = 0;     // days played in a row, ending on lastDay
+    std::int32_t longestStreak = 0;
+    std::int32_t bestDay = 0;    // the day bestScore belongs to
+    std::int32_t bestScore = 0;
+};
+
+DailyRecord LoadDaily(const Store& store);
+// Counts a finished daily game of `date` and saves the store. Playing the same day
+// again keeps the streak; the next day lengthens it; a missed day starts it again
+// at 1. A date before the latest one played (a clock set back) changes neither the
+// streak nor the day's best.
+DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score);
+
+}  // namespace tf

@@ -1,0 +1,83 @@
+// Main: what each game leaves beside the modes: the statistics of play, and on the
+// daily board its par, its result line and the day's records.
+#include <algorithm>
+#include <vector>
+
+#include "game/daily.h"
+#include "game/main.h"
+#include "game/statistics.h"
+#include "platform/core/log.h"
+#include "platform/engine.h"
+#include "platform/services_access.h"
+
+namespace tf {
+
+void Main::BeginGameRecords() {
+    Engine& engine = *gameObject()->engine();
+    gameBiggestGroup_ = gameBoardsCleared_ = gameBlocksLeft_ = 0;
+    gameStartTime_ = engine.clock().time;
+    if (dailyResultGo) dailyResultGo->SetActive(false);
+    dailyGame = DailyChoice::active && gameMode == GameMode::OneStage;
+    if (!dailyGame) return;
+    dailyDate = DailyChoice::date;
+    const Board board = DailyBoard(dailyDate);
+    dailyPar = DailyPar(board);
+    // The lay-in draws the colours column by column from the left, each from the
+    // bottom up: queued in that order, they lay exactly the day's board.
+    std::vector<int> colours;
+    for (int x = 0; x < WIDTH; ++x)
+        for (int y = 0; y < HEIGHT; ++y) colours.push_back(board.at(x, y));
+    engine.random().ClearQueue();
+    engine.random().QueueInts(colours);
+    log::Info("Daily board " + FormatDate(dailyDate) + " par " + std::to_string(dailyPar));
+    SetCopyCaption("Copy");
+    ShowDailyBox();
+}
+
+void Main::ShowDailyBox() {
+    if (!dailyGo) return;
+    dailyGo->SetActive(true);
+    // The score box leaves the middle of the line (OneStage's place for it) for the
+    // place across from the daily box.
+    if (scoreGo) {
+        const Vec3 across = dailyGo->position();
+        scoreGo->SetPosition({-across.x, across.y, scoreGo->position().z});
+    }
+    if (dailyDateText) dailyDateText->SetText("DAILY " + FormatDate(dailyDate));
+    if (parText) parText->SetText("PAR " + GroupedNumber(dailyPar));
+}
+
+void Main::FinishGameRecords() {
+    GameSummary game;
+    game.mode = gameMode;
+    game.score = score;
+    game.biggestGroup = gameBiggestGroup_;
+    game.boardsCleared = gameBoardsCleared_;
+    // The stage the run failed on was not passed.
+    game.stagesCleared = gameMode == GameMode::Classic ? std::max(0, currentStage - 1) : 0;
+    game.seconds = gameObject()->engine()->clock().time - gameStartTime_;
+    RecordGame(Records(), game);
+    if (!dailyGame) return;
+    const DailyRecord day = RecordDaily(Records(), dailyDate, score);
+    if (dailyResultText) dailyResultText->SetText(DailyResult());
+    if (GameObject* streak = dailyResultGo ? dailyResultGo->Find("Daily Streak") : nullptr)
+        if (auto* text = streak->GetComponent<TextLabel>())
+            text->SetText("Today's best " + GroupedNumber(day.bestScore) + " \u00b7 streak " + std::to_string(day.streak) +
+                          (day.streak == 1 ? " day" : " days"));
+    if (dailyResultGo) dailyResultGo->SetActive(true);
+}
+
+std::string Main::DailyResult() const { return DailyResultLine(dailyDate, score, dailyPar, gameBlocksLeft_); }
+
+void Main::OnCopyResultButton() {
+    if (!dailyGame) return;
+    gameObject()->engine()->SetClipboardText(DailyResult());
+    SetCopyCaption("Copied");
+}
+
+void Main::SetCopyCaption(const std::string& caption) {
+    if (GameObject* label = dailyResultGo ? dailyResultGo->Find("Copy Result Button/Label") : nullptr)
+        if (auto* text = label->GetComponent<TextLabel>()) text->SetText(caption);
+}
+
+}  // namespace tf
