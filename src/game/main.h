@@ -117,6 +117,12 @@ public:
     float tickStartTime = 10;
     std::int32_t tickStartRemainMove = 5;
     float _block_z_value = 80;
+    // A hint was shown in this game: its score is no best score and is not submitted.
+    bool assisted = false;
+    GameObject* assistedMark = nullptr;  // the game-over popup's "ASSISTED" line
+    // Moves on whenever blocks are laid in, popped or cleared: a hint asked for an
+    // older board is dropped.
+    std::uint64_t boardGeneration = 0;
 
     Main();
 

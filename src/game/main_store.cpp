@@ -50,6 +50,10 @@ void Main::loadStartGameState() {
 void Main::recordScore() {
     std::string key = BestScoreKey();
     if (key.empty()) return;
+    if (assisted) {
+        log::Info("Assisted game: the score is not a best score");
+        return;
+    }
     std::int32_t old = Prefs().GetInt(key);
     if (score > old) {
         Prefs().SetInt(key, score);

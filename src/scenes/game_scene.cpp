@@ -8,6 +8,7 @@
 #include "frontend/popup_manager.h"
 #include "frontend/save_notice.h"
 #include "game/main.h"
+#include "scenes/hint_parts.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -220,6 +221,7 @@ void BuildGameScene(Engine& e) {
     main->nomoremoveTextSprite = art::Lettering("NO MORE MOVES", 620, 120, Rgba(255, 190, 110), Rgba(110, 40, 0));
     main->timeoverTextSprite = art::Lettering("TIME OVER", 560, 130, Rgba(255, 190, 110), Rgba(110, 40, 0));
     CreateSaveNotice(e, canvas, -490);
+    BuildHintParts(e, canvas, over, main);
 }
 
 void RegisterScenes(Engine& engine) {

@@ -17,6 +17,7 @@ struct Touch {
 
 namespace KeyCode {
 inline constexpr int Escape = 27;  // the back key on phones
+inline constexpr int H = 'h';     // the hint
 }
 
 enum class RuntimePlatform { OSXEditor, Android, IPhonePlayer, LinuxPlayer };

@@ -261,12 +261,12 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK) break;
+                if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK && e.key.keysym.sym != SDLK_h) break;
                 if (deferring) {
                     ev.deferred.push_back(e);
                     break;
                 }
-                in.keysDown.push_back(KeyCode::Escape);
+                in.keysDown.push_back(e.key.keysym.sym == SDLK_h ? KeyCode::H : KeyCode::Escape);
                 break;
             default:
                 break;
