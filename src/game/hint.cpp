@@ -57,8 +57,8 @@ void Hint::Deliver(std::uint64_t generation, const SolverMove& move) {
     }
     Board board = main->BoardModel();
     std::vector<Index> cells = board.Group(move.cell.row, move.cell.col);
-    main->assisted = true;
     trace::Emit("hint", "shown " + CellText(move) + " size=" + std::to_string(cells.size()));
+    main->MarkAssisted();
     Show(cells);
     shownGeneration_ = generation;
 }

@@ -204,6 +204,10 @@ public:
     void clearClassicData();
     void loadBestScore();
     void loadStartGameState();
+    // A hint was shown: this game (and a Classic run, also when continued later) is assisted.
+    void MarkAssisted();
+    // A Classic run starts assisted only when it continues one that was.
+    void LoadClassicAssisted(bool continuing);
 
     // ---- lay-in and effects
     Routine routineForLayAllBlocks();
