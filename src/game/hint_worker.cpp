@@ -28,14 +28,6 @@ void FinishOne() {
     gPendingDone.notify_all();
 }
 
-#ifdef TILEFALL_NO_THREADS
-// The search runs inside a frame: a budget that fits in a few milliseconds.
-constexpr std::int64_t kBudgetMs = 4;
-#else
-// Well inside the 100 ms a hint may take, on a core of its own.
-constexpr std::int64_t kBudgetMs = 60;
-#endif
-
 }  // namespace
 
 // The engine the results go to, or null once the worker's owner is gone.

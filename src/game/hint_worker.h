@@ -31,6 +31,14 @@ public:
 
     void Start(const Board& board, std::uint64_t generation, Done done);
 
+#ifdef TILEFALL_NO_THREADS
+    // The search runs inside a frame: a budget that fits in a few milliseconds.
+    static constexpr std::int64_t kBudgetMs = 4;
+#else
+    // Well inside the 100 ms a hint may take, on a core of its own.
+    static constexpr std::int64_t kBudgetMs = 40;
+#endif
+
     // The search every hint runs: the solver's nested search with a fixed seed and a
     // budget counted in simulated pops, so the same board always gets the same hint.
     static SolverOptions SearchOptions();
