@@ -15,17 +15,25 @@ namespace tf {
 
 namespace {
 
-// Searches not yet handed over, over the whole process (for WaitForAll).
-std::mutex gPendingMutex;
-std::condition_variable gPendingDone;
-int gPending = 0;
+// Searches not yet handed over, over the whole process (for WaitForAll). Never
+// destroyed: a detached search may still finish while the program exits.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+Pending& Searches() {
+    static Pending* pending = new Pending;
+    return *pending;
+}
 
 void FinishOne() {
+    Pending& p = Searches();
     {
-        std::lock_guard lock(gPendingMutex);
-        --gPending;
+        std::lock_guard lock(p.mutex);
+        --p.count;
     }
-    gPendingDone.notify_all();
+    p.done.notify_all();
 }
 
 }  // namespace
@@ -58,8 +66,8 @@ SolverMove HintWorker::Search(const Board& board) {
 
 void HintWorker::Start(const Board& board, std::uint64_t generation, Done done) {
     {
-        std::lock_guard lock(gPendingMutex);
-        ++gPending;
+        std::lock_guard lock(Searches().mutex);
+        ++Searches().count;
     }
     auto run = [shared = shared_, board, generation, done = std::move(done)]() mutable {
         SolverMove move = Search(board);
@@ -80,8 +88,9 @@ void HintWorker::Start(const Board& board, std::uint64_t generation, Done done) 
 }
 
 void HintWorker::WaitForAll() {
-    std::unique_lock lock(gPendingMutex);
-    gPendingDone.wait(lock, [] { return gPending == 0; });
+    Pending& p = Searches();
+    std::unique_lock lock(p.mutex);
+    p.done.wait(lock, [&p] { return p.count == 0; });
 }
 
 }  // namespace tf
