@@ -1,7 +1,7 @@
 // The solver's strategies on 200 seeded 10 x 10 boards of five colours, scored as the
 // game scores (5 n² a group, 2000 − 20 n² for n blocks left): the average score
 // and the time a board takes, as counters. The nested search runs at a budget of
-// 100 ms a board.
+// 100 ms a board and must at least double greedy's average.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,9 +13,17 @@ namespace {
 
 constexpr int kBoards = 200;
 
+const std::vector<Board>& Boards() {
+    static const std::vector<Board> boards = [] {
+        std::vector<Board> b;
+        for (int i = 0; i < kBoards; ++i) b.push_back(RandomBoard(10, 10, 5, 1000 + static_cast<std::uint64_t>(i)));
+        return b;
+    }();
+    return boards;
+}
+
 void RunStrategy(benchmark::State& state, SolverOptions options) {
-    std::vector<Board> boards;
-    for (int i = 0; i < kBoards; ++i) boards.push_back(RandomBoard(10, 10, 5, 1000 + static_cast<std::uint64_t>(i)));
+    const std::vector<Board>& boards = Boards();
     double total = 0, cleared = 0, pops = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -56,6 +64,14 @@ void BM_Solver_Nested100ms(benchmark::State& state) {
     o.strategy = Strategy::Nested;
     o.budgetPops = BudgetPopsForMs(100);
     RunStrategy(state, o);
+    // The search earns its time only if it beats greedy by a wide margin.
+    SolverOptions greedyOptions;
+    greedyOptions.strategy = Strategy::Greedy;
+    double greedy = 0;
+    for (const Board& b : Boards()) greedy += Solve(b, greedyOptions).score;
+    const double ratio = state.counters["avg_score"] / (greedy / kBoards);
+    state.counters["x_greedy"] = ratio;
+    if (ratio < 2) state.SkipWithError("the nested search does not double greedy's average score");
 }
 BENCHMARK(BM_Solver_Nested100ms)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -18,7 +18,7 @@
 
 #include "app/auto_player.h"
 #include "app/replay.h"
-#include "app/game_setup.h"
+#include "app/host.h"
 #include "app/stream_trace.h"
 #include "app/scenario_runner.h"
 #include "app/solve_command.h"
@@ -43,6 +43,7 @@ const char* kUsage =
     "  --data-dir DIR            where the save file and sound settings live\n"
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
+    "  --no-ads                  no house adverts in this run (the settings popup switches them for good)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
     "  --record-replay FILE      with --mode: write the first finished game as a replay scenario\n"
     "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
@@ -64,6 +65,7 @@ struct Args {
     bool silent = false;
     bool draw = false;
     bool autoplay = false;
+    bool noAds = false;
 };
 
 int Fail(const std::string& message) {
@@ -119,6 +121,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             a.headless = true;
         } else if (arg == "--autoplay") {
             a.autoplay = true;
+        } else if (arg == "--no-ads") {
+            a.noAds = true;
         } else if (arg == "--draw") {
             a.draw = true;
         } else if (arg == "--silent") {
@@ -293,9 +297,8 @@ int RunWithWindow(const Args& a) {
         if (!traceFile) return Fail("cannot write the trace file " + a.trace);
     }
     // A screenshot never touches the player's save or sound settings.
-    tf::GameServices services = tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot);
-    tf::Engine engine;
-    tf::InstallGame(engine, services);
+    tf::Host host(tf::CreateGameServices(a.dataDir, a.silent || screenshot, screenshot, !a.noAds));
+    tf::Engine& engine = host.engine();
     // Destroyed before the engine: the engine's last steps are not traced.
     struct SinkReset {
         ~SinkReset() { tf::trace::SetSink(nullptr); }
@@ -335,7 +338,7 @@ int RunWithWindow(const Args& a) {
     }
     int code = tf::sdl::RunWindowLoop(engine, *platform);
     // Whatever the game wrote since its last save is kept when the window closes.
-    services.store->Save();
+    host.store().Save();
     tf::trace::SetSink(nullptr);
     return code;
 }

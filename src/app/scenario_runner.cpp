@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/host.h"
 #include "app/replay.h"
 #include "app/stream_trace.h"
 #include "app/traced_audio.h"
@@ -98,44 +99,16 @@ private:
 
 class Runner {
 public:
-    Runner(const ScenarioOptions& options, std::ostream& out) : options_(options), sink_(out, engine_) {
-        previousSink_ = trace::CurrentSink();
-        trace::SetSink(&sink_);
-        previousLog_ = log::IsEnabled();
+    Runner(const ScenarioOptions& options, std::ostream& out)
+        : options_(options), sink_(out), previousSink_(Install(&sink_)), previousLog_(log::IsEnabled()),
+          host_(ServicesFor(options), options.frameSeconds), engine_(host_.engine()) {
+        sink_.Attach(engine_);
         // Diagnostics are in the trace; stderr keeps only warnings.
         log::SetEnabled(false);
-        AudioOptions audioOptions;
-        audioOptions.output = AudioOptions::Output::Silent;
-        // With a data folder the sound settings live beside the save file, as in the game.
-        if (!options.storeDirectory.empty())
-            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
-        audioOptions.sounds = GameSounds;
-        audio_ = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
-        if (options.storeDirectory.empty())
-            store_ = CreateMemoryStore();
-        else
-            store_ = OpenFileStore({options.storeDirectory, {}});
-        engine_.services = {audio_.get(), store_.get()};
-        // The online services start as on a device whose player has answered the
-        // consent form with "Do not consent": no adverts unless a scenario says so.
-        online_ = LocalSdks::InMemory(&sdkScreens_, GameCatalogue(), true, kScenarioDate);
-        online_->consent().SetStatus(LocalConsentSdk::Status::Refused);
-        online_->Install(engine_.services);
-        AudioService* audio = audio_.get();
-        LocalSdks* online = online_.get();
-        const double step = options.frameSeconds;
-        engine_.onFrameEnd = [audio, online, step] {
-            audio->Update();
-            online->queue().RunReady();
-            online->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(step)));
-        };
-        engine_.onSceneUnload = [audio] { audio->StopLoops(); };
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
         engine_.SetRenderer(options.renderer);
         engine_.random().Seed(1);
-        scenes::RegisterScenes(engine_);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
         // Each scenario is a fresh program run.
@@ -145,6 +118,33 @@ public:
     ~Runner() {
         trace::SetSink(previousSink_);
         log::SetEnabled(previousLog_);
+    }
+    // Traced from the start, a damaged save found while the store opens included.
+    static trace::Sink* Install(trace::Sink* sink) {
+        trace::Sink* previous = trace::CurrentSink();
+        trace::SetSink(sink);
+        return previous;
+    }
+    static GameServices ServicesFor(const ScenarioOptions& options) {
+        GameServices s;
+        AudioOptions audioOptions;
+        audioOptions.output = AudioOptions::Output::Silent;
+        // With a data folder the sound settings live beside the save file, as in the game.
+        if (!options.storeDirectory.empty())
+            audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
+        audioOptions.sounds = GameSounds;
+        s.audio = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
+        if (options.storeDirectory.empty())
+            s.store = CreateMemoryStore();
+        else
+            s.store = OpenFileStore({options.storeDirectory, {}});
+        // The online services start as on a device whose player has answered the
+        // consent form with "Do not consent": no adverts unless a scenario says so.
+        auto screens = std::make_unique<scenes::GameStyleSdkScreens>();
+        s.online = LocalSdks::InMemory(screens.get(), GameCatalogue(), true, kScenarioDate);
+        s.sdkScreens = std::move(screens);
+        s.online->consent().SetStatus(LocalConsentSdk::Status::Refused);
+        return s;
     }
 
     void Run(const std::vector<std::string>& lines) {
@@ -272,11 +272,11 @@ private:
             need(2);
             auto value = static_cast<std::int32_t>(ParseInt(w[2], -2147483647L - 1, 2147483647L, "value"));
             ScenarioWrites mark(sink_);
-            store_->SetInt(w[1], value);
+            host_.store().SetInt(w[1], value);
         } else if (c == "store-delete") {
             need(1);
             ScenarioWrites mark(sink_);
-            store_->DeleteKey(w[1]);
+            host_.store().DeleteKey(w[1]);
         } else if (c == "colors") {
             need(1);
             std::vector<int> draws;
@@ -356,7 +356,7 @@ private:
             engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
             // The advertising SDK tells of it on a thread of its own; wait for it.
-            online_->ads().WaitForNotifications();
+            host_.online().ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));
@@ -375,23 +375,23 @@ private:
         } else if (c == "signed-in") {
             need(1);
             if (w[1] != "true" && w[1] != "false") throw BadLine{"signed-in takes true or false"};
-            online_->ReplaceGamesService(w[1] == "true");
-            engine_.services.games = &online_->games();
-            if (w[1] == "true") online_->games().Authenticate({});
+            host_.online().ReplaceGamesService(w[1] == "true");
+            engine_.services.games = &host_.online().games();
+            if (w[1] == "true") host_.online().games().Authenticate({});
         } else if (c == "consent") {
             need(1);
             if (w[1] != "ask" && w[1] != "yes" && w[1] != "no") throw BadLine{"consent takes ask, yes or no"};
-            online_->consent().SetStatus(w[1] == "ask"   ? LocalConsentSdk::Status::Unknown
+            host_.online().consent().SetStatus(w[1] == "ask"   ? LocalConsentSdk::Status::Unknown
                                          : w[1] == "yes" ? LocalConsentSdk::Status::Obtained
                                                          : LocalConsentSdk::Status::Refused);
         } else if (c == "house-ads") {
             need(1);
             if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
-            online_->SetHouseAdsEnabled(w[1] == "on");
+            host_.online().SetHouseAdsEnabled(w[1] == "on");
         } else if (c == "device-clock") {
             need(1);
             const double hours = ParseNumber(w[1], 0, 100000, "hours");
-            online_->manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            host_.online().manualClock()->Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::duration<double, std::ratio<3600>>(hours)));
         } else if (c == "screenshot") {
             need(1);
@@ -532,8 +532,8 @@ private:
         s << " main-mode=" << ModeName(Main::gameMode) << " continue=" << log::Bool(Main::continueMode)
           << " popup=" << trace::Quote(popup ? popup->name() : "") << " ui-popup=" << trace::Quote(settings ? settings->name() : "")
           << " initialSceneLoaded=" << log::Bool(TitleMain::initialSceneLoaded)
-          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(audio_->GetBusVolume("SFX"))
-          << " bgm=" << trace::Num(audio_->GetBusVolume("Bgm")) << " music=" << trace::Num(audio_->GetMusicVolume())
+          << " moreGamesShown=" << log::Bool(TitleMain::moreGamesShown) << " sfx=" << trace::Num(host_.audio().GetBusVolume("SFX"))
+          << " bgm=" << trace::Num(host_.audio().GetBusVolume("Bgm")) << " music=" << trace::Num(host_.audio().GetMusicVolume())
           << " quit=" << log::Bool(engine_.quitRequested);
         trace::Emit("title", s.str());
     }
@@ -573,14 +573,11 @@ private:
     }
 
     ScenarioOptions options_;
-    Engine engine_;
     StreamTraceSink sink_;
     trace::Sink* previousSink_ = nullptr;
     bool previousLog_ = true;
-    std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<Store> store_;
-    scenes::GameStyleSdkScreens sdkScreens_;
-    std::unique_ptr<LocalSdks> online_;
+    Host host_;  // after the sink: the host's engine goes before the sink that stamps its frames
+    Engine& engine_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
     std::uint64_t seed_ = 1;
 };

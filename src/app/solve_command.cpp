@@ -25,8 +25,8 @@ const char* kSolveUsage =
     "  --width W, --height H    the board's size (default: as read; given, the board must match)\n"
     "  --colors C               at most this many colours (default: as many as the board uses)\n"
     "  --scoring 5n2|n-2sq      points of a group of n: 5 n^2 (default) or (n - 2)^2\n"
-    "  --bonus spec|1000|none   at the end: the game's 2000 - 20 n^2 for n blocks left (default,\n"
-    "                           also 'game'), 1000 for an emptied board, or nothing\n"
+    "  --bonus game|1000|none   at the end: the game's 2000 - 20 n^2 for n blocks left (default,\n"
+    "                           also 'spec'), 1000 for an emptied board, or nothing\n"
     "  --strategy greedy|beam|nmcs   largest group first; beam search; nested Monte Carlo (default)\n"
     "  --beam-width N, --beam-depth N   the beam's size and look-ahead (default 4 and 2)\n"
     "  --budget-ms T            nested search budget (default 100), counted in simulated pops at a\n"
@@ -136,7 +136,7 @@ int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::os
             else if (arg == "--scoring") {
                 if (!ParseScoring(v, options.rules.scoring)) throw BadInput{"--scoring is 5n2 or n-2sq"};
             } else if (arg == "--bonus") {
-                if (!ParseClearBonus(v, options.rules.bonus)) throw BadInput{"--bonus is spec (or game), 1000 or none"};
+                if (!ParseClearBonus(v, options.rules.bonus)) throw BadInput{"--bonus is game (or spec), 1000 or none"};
             } else if (arg == "--strategy") {
                 if (!ParseStrategy(v, options.strategy)) throw BadInput{"--strategy is greedy, beam or nmcs"};
             } else {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "app/host.h"
 #include "app/stream_trace.h"
 #include "game/main.h"
 #include "platform/backend/web/web_platform.h"
@@ -39,10 +40,10 @@ private:
 };
 
 struct WebGame {
-    tf::GameServices services;
-    std::unique_ptr<tf::Engine> engine;
+    std::unique_ptr<tf::Host> host;
     std::unique_ptr<PageTraceSink> trace;
     tf::web::WebRenderer renderer;
+    tf::Engine& engine() { return host->engine(); }
 };
 
 WebGame* g_game = nullptr;
@@ -52,13 +53,12 @@ std::string g_board;
 void Start(bool loaded) {
     if (!loaded) tf::log::Warn("saved data could not be read from the browser; starting afresh");
     g_game = new WebGame;  // lives as long as the page
-    g_game->services = tf::CreateGameServices(tf::web::kDataFolder, false);
-    g_game->services.store = tf::web::PersistAfterSave(std::move(g_game->services.store));
-    g_game->engine = std::make_unique<tf::Engine>();
-    tf::Engine& engine = *g_game->engine;
+    tf::GameServices services = tf::CreateGameServices(tf::web::kDataFolder, false);
+    services.store = tf::web::PersistAfterSave(std::move(services.store));
+    g_game->host = std::make_unique<tf::Host>(std::move(services));
+    tf::Engine& engine = g_game->engine();
     g_game->trace = std::make_unique<PageTraceSink>(engine);
     tf::trace::SetSink(g_game->trace.get());
-    tf::InstallGame(engine, g_game->services);
     engine.SetRenderer(&g_game->renderer);
     engine.LoadSceneNow(0);
     tf::web::RunPageLoop(engine);
@@ -78,7 +78,7 @@ bool ToScreen(tf::Vec3 world) {
 // Canvas pixels (origin lower-left) of a shown object's position; 0 when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_object_point(const char* name) {
     if (!g_game) return nullptr;
-    tf::GameObject* go = g_game->engine->Find(name);
+    tf::GameObject* go = g_game->engine().Find(name);
     if (!go || !go->activeInHierarchy() || !ToScreen(go->position())) return nullptr;
     return g_point;
 }
@@ -94,7 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_cell_point(int x, int y) {
 // The board's colours, bottom row first, one digit a cell ('.' for an empty one).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tf_web_board() {
     g_board.clear();
-    tf::Main* main = g_game ? g_game->engine->FindObjectOfType<tf::Main>() : nullptr;
+    tf::Main* main = g_game ? g_game->engine().FindObjectOfType<tf::Main>() : nullptr;
     if (!main) return "";
     for (int y = 0; y < tf::Main::HEIGHT; ++y)
         for (int x = 0; x < tf::Main::WIDTH; ++x) {

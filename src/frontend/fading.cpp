@@ -11,8 +11,9 @@
 namespace tf {
 
 void Fading::OnGUI() {
+    Engine& e = *gameObject()->engine();
     const float before = alpha;
-    alpha += static_cast<float>(fadeDir) * fadeSpeed * Time::deltaTime();
+    alpha += static_cast<float>(fadeDir) * fadeSpeed * e.clock().deltaTime;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     // The cover a player sees, frame by frame while it moves.
     if (alpha != before) trace::Emit("fade", "alpha=" + trace::Num(alpha));
@@ -20,7 +21,6 @@ void Fading::OnGUI() {
     c.a = alpha;
     GUI::color() = c;
     GUI::depth() = drawDepth;
-    Engine& e = *gameObject()->engine();
     if (alpha > 0)
         GUI::DrawTexture({0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())}, fadeOutTexture);
 }

@@ -5,6 +5,24 @@
 
 namespace tf {
 
+namespace {
+
+// Per-thread buffers, so that searches running millions of fills allocate nothing.
+// Whoever holds them calls nothing else that takes them.
+struct Scratch {
+    std::vector<std::uint8_t> visited;
+    std::vector<Index> cells;
+};
+
+Scratch& Buffers(std::size_t cells) {
+    thread_local Scratch s;
+    s.visited.assign(cells, 0);
+    s.cells.clear();
+    return s;
+}
+
+}  // namespace
+
 Board::Board(int width, int height)
     : width_(std::clamp(width, 1, kMaxSide)),
       height_(std::clamp(height, 1, kMaxSide)),
@@ -43,8 +61,7 @@ void Board::Flood(int x, int y, std::vector<std::uint8_t>& visited, std::vector<
 std::vector<Index> Board::Group(int x, int y) const {
     std::vector<Index> result;
     if (!has(x, y)) return result;
-    std::vector<std::uint8_t> visited(cells_.size(), 0);
-    Flood(x, y, visited, result);
+    Flood(x, y, Buffers(cells_.size()).visited, result);
     return result;
 }
 
@@ -119,9 +136,9 @@ std::vector<Index> Board::EmptyCells() const {
 
 std::vector<BoardGroup> Board::Groups() const {
     std::vector<BoardGroup> groups;
-    std::vector<std::uint8_t> visited(cells_.size(), 0);
-    std::vector<Index> group;
-    group.reserve(cells_.size());
+    Scratch& scratch = Buffers(cells_.size());
+    std::vector<std::uint8_t>& visited = scratch.visited;
+    std::vector<Index>& group = scratch.cells;
     for (int x = 0; x < width_; ++x)
         for (int y = 0; y < height_; ++y) {
             if (!has(x, y) || visited[Slot(x, y)]) continue;
@@ -154,7 +171,10 @@ BoardPop Board::Pop(int x, int y) {
 }
 
 int Board::Remove(int x, int y) {
-    const std::vector<Index> group = Group(x, y);
+    if (!has(x, y)) return 0;
+    Scratch& scratch = Buffers(cells_.size());
+    std::vector<Index>& group = scratch.cells;
+    Flood(x, y, scratch.visited, group);
     if (group.size() < 2) return 0;
     for (const Index& c : group) clear(c.row, c.col);
     FallInto(nullptr);

@@ -224,8 +224,8 @@ Solution Solve(const Board& board, const SolverOptions& options) {
                 Line found = search.Nested(level, board, 0);
                 if (found.score > line.score) line = std::move(found);
                 const std::int64_t cost = search.pops() - before;
-                if (cost == 0) break;  // no move to try at all
-                if (level < kMaxLevel && search.Left() >= cost * kNextLevelCost) ++level;
+                if (cost == 0 || level == kMaxLevel) break;  // nothing to try, or as deep as it goes
+                if (search.Left() >= cost * kNextLevelCost) ++level;
             }
             break;
         }

@@ -2,6 +2,8 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -34,7 +36,14 @@ Engine::~Engine() {
     std::erase(LiveEngines(), this);
 }
 
-Engine& Engine::Current() { return *LiveEngines().back(); }
+Engine& Engine::Current() {
+    if (LiveEngines().empty()) {
+        // Game code reached for the engine with none alive: a program's mistake.
+        std::fputs("tilefall: no engine is alive\n", stderr);
+        std::abort();
+    }
+    return *LiveEngines().back();
+}
 bool Engine::HasCurrent() { return !LiveEngines().empty(); }
 
 void Engine::SetScreenSize(int width, int height) {

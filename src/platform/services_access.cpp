@@ -1,44 +1,41 @@
-// Fallback services for code run without a program around it.
+// The services as game code reaches them: the current engine's. A missing one is
+// the program's mistake (every program runs in a host that installs them all),
+// so it stops the program loudly instead of quietly standing in for it.
 #include "platform/services_access.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine.h"
 
 namespace tf {
+namespace {
+
+[[noreturn]] void Missing(const char* what) {
+    std::fprintf(stderr, "tilefall: no %s installed in the engine (run the game in its host)\n", what);
+    std::abort();
+}
+
+Services& Installed() {
+    if (!Engine::HasCurrent()) Missing("engine, so no service is");
+    return Engine::Current().services;
+}
+
+}  // namespace
 
 AudioService& Audio() {
-    if (Engine::HasCurrent() && Engine::Current().services.audio) return *Engine::Current().services.audio;
-    static std::unique_ptr<AudioService> silent = [] {
-        AudioOptions options;
-        options.output = AudioOptions::Output::Silent;
-        return CreateAudioService(options);
-    }();
-    return *silent;
+    if (AudioService* a = Installed().audio) return *a;
+    Missing("audio service");
 }
 
 Store& Prefs() {
-    if (Engine::HasCurrent() && Engine::Current().services.store) return *Engine::Current().services.store;
-    static std::unique_ptr<Store> memory = CreateMemoryStore();
-    return *memory;
+    if (Store* s = Installed().store) return *s;
+    Missing("store");
 }
 
-namespace {
-// No games service at all: never signed in, and a sign-in never completes.
-class OfflineGames final : public GamesService {
-public:
-    void Activate() override {}
-    void Authenticate(std::function<void(bool)>) override {}
-    bool IsAuthenticated() const override { return false; }
-    void ReportScore(std::int64_t, const std::string&, std::function<void(bool)>) override {}
-    void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
-    void ShowAchievementsUI() override {}
-    void ShowLeaderboardUI() override {}
-};
-}  // namespace
-
 GamesService& Games() {
-    if (Engine::HasCurrent() && Engine::Current().services.games) return *Engine::Current().services.games;
-    static OfflineGames offline;
-    return offline;
+    if (GamesService* g = Installed().games) return *g;
+    Missing("games service");
 }
 
 }  // namespace tf

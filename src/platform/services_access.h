@@ -1,6 +1,6 @@
-// The audio service and the persistent store as game code reaches them: the
-// engine's, or, when a program or test installed none, a silent audio service and
-// an in-memory store, so game code never meets a missing service.
+// The audio service, the persistent store and the games service as game code
+// reaches them: the current engine's. A missing one stops the program with a
+// message on standard error (every program and test runs in the host).
 #pragma once
 #include "platform/audio/audio_service.h"
 #include "platform/sdk/games_service.h"

@@ -90,7 +90,8 @@ public:
     void Select(std::size_t index) {
         for (std::size_t i = 0; i < tabs.size(); ++i) tabs[i]->SetAlpha(i == index ? 1.0f : 0.4f);
         Engine& e = *gameObject()->engine();
-        for (GameObject* row : list->children()) e.Destroy(row);
+        const std::vector<GameObject*> old = list->children();
+        for (GameObject* row : old) e.Destroy(row);
         if (index >= boards.size()) return;
         const LeaderboardView& b = boards[index];
         Look look{"Popup", 7};
@@ -151,17 +152,21 @@ GameObject* GameStyleSdkScreens::BuildLeaderboards(Engine& e, const std::vector<
     GameObject* root = PopupPanel(e, "Leaderboard Screen", "LEADERBOARDS", art::Icon::Leaderboard, {500, 900});
     auto* tabs = root->AddComponent<LeaderboardTabs>();
     tabs->boards = boards;
-    tabs->list = MakeObject(e, root, "Scores", {0, 232, 0});
-    MakeText(e, root, "Column Score", "SCORE", {40, 272, 0}, 18, kCaption, {"Popup", 7}, TextAlign::Right);
-    MakeText(e, root, "Column Date", "DATE", {200, 272, 0}, 18, kCaption, {"Popup", 7}, TextAlign::Right);
+    tabs->list = MakeObject(e, root, "Scores", {0, 212, 0});
+    MakeText(e, root, "Column Rank", "#", {-190, 248, 0}, 18, kCaption, {"Popup", 7}, TextAlign::Left);
+    MakeText(e, root, "Column Score", "SCORE", {40, 248, 0}, 18, kCaption, {"Popup", 7}, TextAlign::Right);
+    MakeText(e, root, "Column Date", "DATE", {200, 248, 0}, 18, kCaption, {"Popup", 7}, TextAlign::Right);
     for (std::size_t i = 0; i < boards.size() && i < 4; ++i) {
         ModeLook look = LookOf(static_cast<int>(i) + 1);
         const float x = -180 + static_cast<float>(i) * 120;
-        Button* tab = MakeButton(e, root, std::string(look.name) + " Tab", {x, 330, 0}, {112, 64}, look.face,
+        Button* tab = MakeButton(e, root, std::string(look.name) + " Tab", {x, 300, 0}, {112, 60}, look.face,
                                  [tabs, i] { tabs->Select(i); }, {"Popup", 8}, nullptr, look.name, 22);
         tabs->tabs.push_back(tab->gameObject()->GetComponent<Image>());
     }
-    tabs->Select(0);
+    // No board is asked for: open on the first one that has scores.
+    std::size_t first = 0;
+    while (first < boards.size() && boards[first].entries.empty()) ++first;
+    tabs->Select(first < boards.size() ? first : 0);
     ShowAsPopup(root);
     return root;
 }

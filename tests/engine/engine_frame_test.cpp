@@ -75,21 +75,30 @@ TEST(EngineFrame, DelayedDestructionAndLifecycleCalls) {
     EXPECT_EQ(events, std::vector<std::string>{"destroy"});
 }
 
+// Copied with its object; on Awake it notes whether the object's child is there.
+struct SeesKid : Cloneable<SeesKid, Behaviour> {
+    int* sawKid = nullptr;
+    int* awakes = nullptr;
+    void Awake() override {
+        ++*awakes;
+        *sawKid = gameObject()->Find("kid") ? 1 : 0;
+    }
+};
+
 TEST(EngineFrame, InstantiateMakesADeepCopyThatAwakesAfterItIsWhole) {
     Engine e;
     GameObject* tpl = e.CreateTemplate("tpl");
-    tpl->AddComponent<Probe>();
+    int sawKid = -1, awakes = 0;
+    auto* seer = tpl->AddComponent<SeesKid>();
+    seer->sawKid = &sawKid;
+    seer->awakes = &awakes;
     GameObject* kid = e.CreateObject("kid");
     kid->SetParent(tpl, false);
     kid->SetLocalPosition({1, 2, 0});
-    int sawChild = -1;
-    GameObject* copy = nullptr;
-    {
-        // Awake of the copy must see the copied child already there.
-        auto* tp = tpl->GetComponent<Probe>();
-        tp->onAwake = [&] { sawChild = copy ? 1 : 0; };
-    }
-    copy = e.Instantiate(tpl, {10, 20, 0});
+    EXPECT_EQ(awakes, 0) << "a template never wakes";
+    GameObject* copy = e.Instantiate(tpl, {10, 20, 0});
+    EXPECT_EQ(awakes, 1) << "the copy wakes inside Instantiate";
+    EXPECT_EQ(sawKid, 1) << "Awake of the copy sees its copied child already there";
     ASSERT_NE(copy, tpl);
     EXPECT_EQ(copy->position(), Vec3(10, 20, 0));
     GameObject* copiedKid = copy->Find("kid");
@@ -97,7 +106,6 @@ TEST(EngineFrame, InstantiateMakesADeepCopyThatAwakesAfterItIsWhole) {
     EXPECT_NE(copiedKid, kid);
     EXPECT_EQ(copiedKid->position(), Vec3(11, 22, 0));
     EXPECT_EQ(e.Find("tpl"), copy) << "templates are never found in the scene";
-    (void)sawChild;
 }
 
 TEST(EngineFrame, SceneLoadKeepsPersistentObjectsAndAwakesTheNewScene) {
@@ -189,6 +197,11 @@ TEST(EngineFrame, AHookThatAddsComponentsDoesNotBreakTheWalkThatCalledIt) {
         EXPECT_EQ(static_cast<bool>(ref), !c.objectGone);
         for (const Ref<CountsAwake>& p : added) EXPECT_EQ(static_cast<bool>(p), !c.objectGone);
     }
+}
+
+TEST(EngineFrameDeathTest, CurrentWithNoEngineAliveStopsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Engine::Current(), "no engine is alive");
 }
 
 // Engines may die in any order; the current one is always a live one.

@@ -1,46 +1,47 @@
-// A game scene in an engine of its own, for tests that call Main directly.
+// A game scene in an engine of its own, for tests that call Main directly: the
+// programs' host with a silent audio service, an in-memory store and in-memory
+// online services whose sign-in fails and whose clock stands still.
 #pragma once
-#include "assets/sounds/sound_bank.h"
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/host.h"
+#include "assets/sounds/sound_bank.h"
 #include "game/main.h"
-#include "platform/audio/audio_service.h"
-#include "platform/engine.h"
-#include "platform/sdk/local_sdks.h"
-#include "platform/store/store.h"
 #include "scenes/game_scene.h"
 
 namespace tf::test {
 
+inline GameServices FixtureServices() {
+    GameServices s;
+    AudioOptions o;
+    o.output = AudioOptions::Output::Silent;
+    o.sounds = GameSounds;
+    s.audio = CreateAudioService(o);
+    s.store = CreateMemoryStore();
+    s.online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
+    return s;
+}
+
 struct GameFixture {
-    std::unique_ptr<AudioService> audio;
-    std::unique_ptr<Store> store = CreateMemoryStore();
-    std::unique_ptr<LocalSdks> online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
-    Engine engine;
+    Host host{FixtureServices()};
+    Engine& engine = host.engine();
+    Store* store = &host.store();
+    LocalSdks* online = &host.online();
     Main* main = nullptr;
 
     explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
-        AudioOptions o;
-        o.output = AudioOptions::Output::Silent;
-        o.sounds = GameSounds;
-        audio = CreateAudioService(o);
-        engine.services = {audio.get(), store.get()};
-        online->Install(engine.services);
-        AudioService* a = audio.get();
-        MainThreadQueue* q = &online->queue();
-        engine.onFrameEnd = [a, q] {
-            a->Update();
-            q->RunReady();
-        };
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
-        scenes::RegisterScenes(engine);
         Main::gameMode = mode;
         Main::continueMode = false;
         engine.LoadSceneNow(scenes::kGameScene);
         main = engine.FindObjectOfType<Main>();
+    }
+    void UseStore(std::unique_ptr<Store> replacement) {
+        host.ReplaceStore(std::move(replacement));
+        store = &host.store();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);

@@ -37,8 +37,7 @@ TEST(SaveNotice, FailedSaveShowsTheNoticeAndTheNextSaveWritesEverything) {
     store_test::FaultyFileSystem files;
     files.readOnly = true;  // a read-only filesystem: no permission bit stops root
     GameFixture fx(GameMode::OneStage);
-    fx.store = OpenFileStore({dir.path, "notice-test", &files});
-    fx.engine.services.store = fx.store.get();
+    fx.UseStore(OpenFileStore({dir.path, "notice-test", &files}));
     Recorder trace(fx.engine);
     fx.Frames(2);
     EXPECT_FALSE(NoticeVisible(fx.engine));
@@ -69,8 +68,7 @@ TEST(SaveNotice, GoesAfterAFewSecondsEvenWhilePausedAndReturnsAtTheNextFailure) 
     store_test::FaultyFileSystem files;
     files.readOnly = true;
     GameFixture fx(GameMode::Timed);
-    fx.store = OpenFileStore({dir.path, "notice-test", &files});
-    fx.engine.services.store = fx.store.get();
+    fx.UseStore(OpenFileStore({dir.path, "notice-test", &files}));
     Recorder trace(fx.engine);
     fx.Frames(2);
     fx.store->Save();

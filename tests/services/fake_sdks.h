@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdk/ads_sdk.h"
+#include "platform/sdk/app_state_subscribers.h"
 #include "platform/sdk/consent_sdk.h"
 #include "platform/sdk/games_service.h"
 #include "platform/sdk/main_thread_queue.h"
@@ -192,16 +193,7 @@ public:
     }
     std::shared_ptr<void> SubscribeAppStateChanged(AppStateHandler handler) override {
         log_.Add("ads.SubscribeAppStateChanged");
-        std::lock_guard lock(handlers_->mutex);
-        const int id = handlers_->next++;
-        handlers_->byId[id] = std::move(handler);
-        std::weak_ptr<Handlers> weak = handlers_;
-        return std::shared_ptr<void>(nullptr, [weak, id](void*) {
-            if (auto h = weak.lock()) {
-                std::lock_guard l(h->mutex);
-                h->byId.erase(id);
-            }
-        });
+        return handlers_.Subscribe(std::move(handler));
     }
     void RunOnMainThread(std::function<void()> action) override {
         log_.Add("ads.RunOnMainThread");
@@ -235,24 +227,13 @@ public:
     }
 
     // The app-state notification, delivered on the calling thread.
-    void RaiseAppState(AppState state) {
-        std::lock_guard lock(handlers_->mutex);
-        for (auto& [id, h] : handlers_->byId) h(state);
-    }
-    std::size_t subscribers() const {
-        std::lock_guard lock(handlers_->mutex);
-        return handlers_->byId.size();
-    }
+    void RaiseAppState(AppState state) { handlers_.Raise(state); }
+    std::size_t subscribers() const { return handlers_.size(); }
 
 private:
-    struct Handlers {
-        std::mutex mutex;
-        std::map<int, AppStateHandler> byId;
-        int next = 1;
-    };
     MainThreadQueue& queue_;
     CallLog& log_;
-    std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
+    AppStateSubscribers handlers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

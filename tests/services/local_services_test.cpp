@@ -161,6 +161,17 @@ TEST(HouseAds, TheBannerShowsAtTheBottomOfTheGameSceneOnly) {
     EXPECT_NE(dumps[1].detail.find("hidden-or-missing"), std::string::npos) << dumps[1].detail;
 }
 
+TEST(HouseAds, ABannerSwitchedOffInTheSettingsStaysHiddenOnTheNextVisit) {
+    RunResult t = RunTrace(kOneStageGame + "house-ads off\ndump object House Banner\nscene 1\nwait 1\ndump object House Banner\n"
+                       "house-ads on\nscene 1\nwait 1\ndump object House Banner\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    auto dumps = t.All("object", "\"House Banner\"");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_NE(dumps[0].detail.find("hidden-or-missing"), std::string::npos) << dumps[0].detail;
+    EXPECT_NE(dumps[1].detail.find("hidden-or-missing"), std::string::npos) << "the game's ShowBannerAd does not bring it back";
+    EXPECT_NE(dumps[2].detail.find("active=True"), std::string::npos) << dumps[2].detail;
+}
+
 TEST(HouseAds, AnInterstitialFollowsTheGameEndAndClosesOnlyAfterItsCountdown) {
     // The advert shows about 13.4 s in; half a second later its countdown still runs.
     RunResult t = RunTrace(kOneStageGame + "tap 0 9\ntap 0 9\nwait 10.5\ndump object House Ad\nclick Ad Close Button\nframes 2\n"

@@ -47,6 +47,7 @@ TEST(SolveCommand, GreedyTiesGoLeftThenDownUnderEveryRule) {
         {{"--scoring", "n-2sq", "--bonus", "1000"}, "score 1000: moves 0, bonus 1000, blocks left 0\n"},
         {{"--bonus", "none"}, "score 60: moves 60, bonus 0, blocks left 0\n"},
         {{"--bonus", "game"}, "score 2060: moves 60, bonus 2000, blocks left 0\n"},
+        {{"--bonus", "spec"}, "score 2060: moves 60, bonus 2000, blocks left 0\n"},
     };
     for (auto& c : cases) {
         std::vector<const char*> args = c.args;
@@ -100,7 +101,7 @@ TEST(SolveCommand, BadInputIsAClearErrorWithExitTwo) {
         {"not a number", "ab\n", {"--budget-ms", "soon"}, "--budget-ms takes a whole number from 0 to 600000"},
         {"negative", "ab\n", {"--beam-width", "-1"}, "--beam-width takes a whole number from 1"},
         {"bad scoring", "ab\n", {"--scoring", "n2"}, "--scoring is 5n2 or n-2sq"},
-        {"bad bonus", "ab\n", {"--bonus", "500"}, "--bonus is spec (or game), 1000 or none"},
+        {"bad bonus", "ab\n", {"--bonus", "500"}, "--bonus is game (or spec), 1000 or none"},
         {"bad strategy", "ab\n", {"--strategy", "best"}, "--strategy is greedy, beam or nmcs"},
     };
     for (auto& c : cases) {

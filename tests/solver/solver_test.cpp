@@ -105,6 +105,16 @@ TEST(Solver, TheNestedSearchIsFixedByItsSeedAndBudget) {
     EXPECT_NE(cells(Solve(board, o)), cells(a));
 }
 
+TEST(Solver, ASmallBoardStopsSearchingOnceTheDeepestLevelHasRun) {
+    SolverOptions o;
+    o.budgetPops = 1'000'000'000;
+    const Board board = Board::FromRows({"1212", "2121", "1122", "1221"});
+    const Solution s = Solve(board, o);
+    EXPECT_LT(s.popsSimulated, 10'000'000) << "the budget is an upper bound, not a quota";
+    o.strategy = Strategy::Greedy;
+    EXPECT_GE(s.score, Solve(board, o).score);
+}
+
 TEST(Solver, RulesScoreAsTheGameAndTheClassicPuzzleDo) {
     struct Case {
         Scoring s;

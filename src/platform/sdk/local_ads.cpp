@@ -3,8 +3,6 @@
 // queued event carries the advert's own token, so none runs for a destroyed one.
 #include "platform/sdk/local_ads.h"
 
-#include <map>
-
 #include "platform/core/behaviour.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
@@ -12,7 +10,8 @@
 namespace tf {
 
 struct LocalAdsSdk::Shared {
-    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner) : queue(q), store(st), screens(sc), sdk(owner) {}
+    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner)
+        : queue(q), store(st), screens(sc), sdk(owner) {}
     MainThreadQueue& queue;
     Store& store;
     LocalScreens* screens;
@@ -31,12 +30,6 @@ struct LocalAdsSdk::Shared {
         };
         return kAds[nextMode++ % 4];
     }
-};
-
-struct LocalAdsSdk::Handlers {
-    std::mutex mutex;  // held while a handler runs, so a release waits for it
-    std::map<int, AppStateHandler> byId;
-    int next = 1;
 };
 
 namespace {
@@ -59,7 +52,8 @@ public:
 
 class LocalBanner : public BannerView {
 public:
-    LocalBanner(std::weak_ptr<LocalAdsSdk::Shared> shared, std::string unit) : shared_(std::move(shared)), unit_(std::move(unit)) {}
+    LocalBanner(std::weak_ptr<LocalAdsSdk::Shared> shared, std::string unit)
+        : shared_(std::move(shared)), unit_(std::move(unit)) {}
     void LoadAd(const AdRequest&) override {
         trace::Emit("sdk", "ads.banner.LoadAd " + trace::Quote(unit_));
         auto s = shared_.lock();
@@ -92,8 +86,10 @@ public:
     }
 
 private:
+    // Switched-off house adverts stay hidden whatever the game asks.
     void Apply() {
-        if (GameObject* go = view_.get()) go->SetActive(visible_);
+        auto st = shared_.lock();
+        if (GameObject* go = view_.get()) go->SetActive(visible_ && st && st->houseAds());
     }
     std::weak_ptr<LocalAdsSdk::Shared> shared_;
     std::string unit_;
@@ -119,7 +115,9 @@ public:
         if (!s || destroyed_) return;
         Engine* e = DrawingEngine(s->screens);
         if (shown_ || !e || !s->houseAds()) {
-            Raise([](Base& ad) { if (ad.OnAdFullScreenContentFailed) ad.OnAdFullScreenContentFailed(SdkError{"the advert cannot be shown"}); });
+            Raise([](Base& ad) {
+                if (ad.OnAdFullScreenContentFailed) ad.OnAdFullScreenContentFailed(SdkError{"the advert cannot be shown"});
+            });
             return;
         }
         shown_ = true;
@@ -182,9 +180,7 @@ protected:
 }  // namespace
 
 LocalAdsSdk::LocalAdsSdk(MainThreadQueue& queue, Store& store, LocalScreens* screens)
-    : shared_(std::make_shared<Shared>(queue, store, screens, this)),
-      store_(store),
-      handlers_(std::make_shared<Handlers>()) {}
+    : shared_(std::make_shared<Shared>(queue, store, screens, this)), store_(store) {}
 
 LocalAdsSdk::~LocalAdsSdk() {
     {
@@ -216,20 +212,7 @@ void LocalAdsSdk::SetiOSAppPauseOnBackground(bool pause) {
 
 std::shared_ptr<void> LocalAdsSdk::SubscribeAppStateChanged(AppStateHandler handler) {
     EnsureWatcher();
-    int id = 0;
-    {
-        std::lock_guard lock(handlers_->mutex);
-        id = handlers_->next++;
-        handlers_->byId[id] = std::move(handler);
-    }
-    // Released: the handler is removed, if the SDK still exists.
-    std::weak_ptr<Handlers> weak = handlers_;
-    return std::shared_ptr<void>(nullptr, [weak, id](void*) {
-        if (auto h = weak.lock()) {
-            std::lock_guard lock(h->mutex);
-            h->byId.erase(id);
-        }
-    });
+    return handlers_.Subscribe(std::move(handler));
 }
 
 void LocalAdsSdk::RunOnMainThread(std::function<void()> action) { shared_->queue.Post(shared_, std::move(action)); }
@@ -247,9 +230,7 @@ void LocalAdsSdk::NotifyAppState(AppState state) {
 #ifdef TILEFALL_NO_THREADS
     // A build without threads hands the notification over on the calling thread;
     // the handlers defer their decision to the main thread all the same.
-    std::lock_guard lock(handlers_->mutex);
-    for (auto& [id, handler] : handlers_->byId)
-        if (handler) handler(state);
+    handlers_.Raise(state);
     return;
 #endif
     {
@@ -271,11 +252,7 @@ void LocalAdsSdk::NotifierLoop() {
             notifications_.pop_front();
             delivering_ = true;
         }
-        {
-            std::lock_guard lock(handlers_->mutex);
-            for (auto& [id, handler] : handlers_->byId)
-                if (handler) handler(state);
-        }
+        handlers_.Raise(state);
         {
             std::lock_guard lock(notifyMutex_);
             delivering_ = false;
@@ -308,26 +285,28 @@ std::unique_ptr<BannerView> LocalAdsSdk::CreateBanner(const std::string& adUnitI
     return std::make_unique<LocalBanner>(shared_, adUnitId);
 }
 
-void LocalAdsSdk::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoaded done) {
-    trace::Emit("sdk", "ads.LoadInterstitial " + trace::Quote(adUnitId));
-    std::weak_ptr<Shared> weak = shared_;
-    shared_->queue.Post(shared_, [weak, done = std::move(done)] {
+namespace {
+// A full-screen house advert loads on a later frame, or fails when they are off.
+template <class Ad, class Done>
+void LoadFullScreen(const std::shared_ptr<LocalAdsSdk::Shared>& shared, const char* kind, Done done) {
+    std::weak_ptr<LocalAdsSdk::Shared> weak = shared;
+    shared->queue.Post(shared, [weak, kind, done = std::move(done)] {
         auto s = weak.lock();
         if (!s || !done) return;
         if (!s->houseAds()) return done(nullptr, SdkError{"house adverts are switched off"});
-        done(std::make_shared<LocalInterstitial>(s, "interstitial", s->NextAd()), std::nullopt);
+        done(std::make_shared<Ad>(s, kind, s->NextAd()), std::nullopt);
     });
+}
+}  // namespace
+
+void LocalAdsSdk::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoaded done) {
+    trace::Emit("sdk", "ads.LoadInterstitial " + trace::Quote(adUnitId));
+    LoadFullScreen<LocalInterstitial>(shared_, "interstitial", std::move(done));
 }
 
 void LocalAdsSdk::LoadAppOpen(const std::string& adUnitId, ScreenOrientation, const AdRequest&, AppOpenLoaded done) {
     trace::Emit("sdk", "ads.LoadAppOpen " + trace::Quote(adUnitId) + " Portrait");
-    std::weak_ptr<Shared> weak = shared_;
-    shared_->queue.Post(shared_, [weak, done = std::move(done)] {
-        auto s = weak.lock();
-        if (!s || !done) return;
-        if (!s->houseAds()) return done(nullptr, SdkError{"house adverts are switched off"});
-        done(std::make_shared<LocalAppOpen>(s, "appOpen", s->NextAd()), std::nullopt);
-    });
+    LoadFullScreen<LocalAppOpen>(shared_, "appOpen", std::move(done));
 }
 
 }  // namespace tf

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/sdk/ads_sdk.h"
+#include "platform/sdk/app_state_subscribers.h"
 #include "platform/sdk/local_screens.h"
 #include "platform/sdk/main_thread_queue.h"
 #include "platform/store/store.h"
@@ -46,16 +47,15 @@ public:
     // scenario run stays the same from run to run.
     void WaitForNotifications();
 
-    // Shared with the adverts it creates, and with subscriptions.
+    // Shared with the adverts it creates.
     struct Shared;
-    struct Handlers;
 
 private:
     void EnsureWatcher();
     void NotifierLoop();
     std::shared_ptr<Shared> shared_;
     Store& store_;
-    std::shared_ptr<Handlers> handlers_;
+    AppStateSubscribers handlers_;
     std::mutex notifyMutex_;
     std::condition_variable notifyCv_, idleCv_;
     std::deque<AppState> notifications_;

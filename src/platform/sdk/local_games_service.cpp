@@ -69,7 +69,8 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
         const auto clamped = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(score, 0, std::numeric_limits<std::int32_t>::max()));
         // A new score goes below equal ones: the earlier of two equal scores ranks first.
-        auto at = std::upper_bound(rows.begin(), rows.end(), clamped, [](std::int32_t s, const Row& r) { return s > r.score; });
+        auto below = [](std::int32_t s, const Row& r) { return s > r.score; };
+        auto at = std::upper_bound(rows.begin(), rows.end(), clamped, below);
         rows.insert(at, {clamped, DateNumber(o_.clock->Now())});
         if (rows.size() > static_cast<std::size_t>(kTopScores)) rows.resize(kTopScores);
         for (std::size_t i = 0; i < rows.size(); ++i) {
