@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-quicksand fonts-dejavu-core
           libopenal-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool libgl1-mesa-dri)
+          xvfb xauth xdotool libgl1-mesa-dri
+          openbox x11-utils desktop-file-utils appstream dpkg-dev file)
 # --web: also what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten autoconf automake libtool dpkg-dev python3 fontconfig chromium)

@@ -11,12 +11,17 @@
 
 namespace tf {
 
-GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral, bool houseAds) {
-    GameServices s;
+std::filesystem::path GameDataDirectory(const std::string& dataDirectory) {
     // --data-dir wins; TILEFALL_DATA_DIR is the same setting for scripts and tests.
     std::filesystem::path dir = DefaultDataDirectory();
     if (const char* env = std::getenv("TILEFALL_DATA_DIR"); env && *env) dir = env;
     if (!dataDirectory.empty()) dir = dataDirectory;
+    return dir;
+}
+
+GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral, bool houseAds) {
+    GameServices s;
+    std::filesystem::path dir = GameDataDirectory(dataDirectory);
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
     if (!ephemeral) audio.settingsFile = dir / "audio.cfg";

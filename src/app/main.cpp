@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "app/auto_player.h"
+#include "assets/art/app_icon.h"
 #include "app/replay.h"
 #include "app/host.h"
 #include "app/stream_trace.h"
@@ -40,7 +41,8 @@ const char* kUsage =
     "  --screenshot FILE.png --after SECONDS [--mode NAME] [--scene N] [--seed N] [--size WxH]\n"
     "                            run that much game time in fixed frames and save the window as a PNG\n"
     "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
-    "  --data-dir DIR            where the save file and sound settings live\n"
+    "  --data-dir DIR            where the save file, the sound and the window settings live\n"
+    "  --size WxH                open the window at this size instead of the remembered one\n"
     "  --silent                  no audio device\n"
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --no-ads                  no house adverts in this run (the settings popup switches them for good)\n"
@@ -49,7 +51,17 @@ const char* kUsage =
     "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
     "                            reproduced its recorded result\n"
     "  solve [options] < BOARD   play a board with the solver and print its moves (solve --help)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "controls in the window:\n"
+    "  mouse or touch            tap a block to select its group, tap it again to pop it\n"
+    "  arrow keys or W A S D     move the cursor over the board\n"
+    "  Enter or Space            tap the block under the cursor; press the focused button\n"
+    "  Tab, Shift+Tab, arrows    move between the buttons of the title and of a popup\n"
+    "  Escape                    back: close the popup, pause, or leave (asks first)\n"
+    "  P                         pause          M  sound on or off\n"
+    "  F11 or Alt+Enter          fullscreen     Ctrl+Q  quit (asks first)\n";
+
 
 
 struct Args {
@@ -62,6 +74,7 @@ struct Args {
     int scene = -1;
     std::optional<std::uint64_t> seed;
     int width = 540, height = 960;
+    bool sizeGiven = false;
     bool silent = false;
     bool draw = false;
     bool autoplay = false;
@@ -206,6 +219,7 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
                                 "'");
                 return false;
             }
+            a.sizeGiven = true;
         } else {
             exitCode = Fail("unknown option '" + arg + "'");
             return false;
@@ -283,6 +297,13 @@ int RunWithWindow(const Args& a) {
     tf::sdl::WindowOptions wo;
     wo.width = a.width;
     wo.height = a.height;
+    if (!screenshot) {
+        // A played window fits the screen and comes back as it was left, unless a
+        // size was asked for.
+        wo.fitScreen = !a.sizeGiven;
+        wo.portrait = true;
+        if (!a.sizeGiven) wo.settingsFile = tf::GameDataDirectory(a.dataDir) / "window.cfg";
+    }
     std::string error;
     auto platform = tf::sdl::SdlPlatform::Create(wo, error);
     if (!platform) {
@@ -290,6 +311,7 @@ int RunWithWindow(const Args& a) {
         std::fprintf(stderr, "tilefall: with no display, try SDL_VIDEODRIVER=dummy or run under xvfb-run -a\n");
         return 1;
     }
+    if (!screenshot) platform->SetIcon(*tf::art::AppIcon(64));
     std::ofstream traceFile;
     std::unique_ptr<tf::StreamTraceSink> tracer;
     if (!a.trace.empty()) {
@@ -339,6 +361,7 @@ int RunWithWindow(const Args& a) {
     int code = tf::sdl::RunWindowLoop(engine, *platform);
     // Whatever the game wrote since its last save is kept when the window closes.
     host.store().Save();
+    platform->SaveSettings();
     tf::trace::SetSink(nullptr);
     return code;
 }

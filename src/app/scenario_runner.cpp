@@ -345,9 +345,8 @@ private:
             Press(at);
         } else if (c == "key") {
             need(1);
-            if (w[1] != "back" && w[1] != "h") throw BadLine{"key takes back or h"};
             FrameInput in;
-            in.keysDown.push_back(w[1] == "h" ? KeyCode::H : KeyCode::Escape);
+            if (!AddNamedKey(w[1], in)) throw BadLine{"unknown key '" + w[1] + "' (" + kKeyNames + ")"};
             InputFrame(in);
         } else if (c == "app") {
             need(1);

@@ -89,6 +89,9 @@ void TitleMain::OnSettingsButton() {
 
 void TitleMain::Update() {
     if (!gameObject()->engine()->input().GetKeyDown(KeyCode::Escape)) return;
+    // The settings popup is not the popup presenter's, yet it is on screen: it
+    // goes first, or the quit popup would be drawn into it.
+    if (UIManager* ui = UIManager::instance(); ui && ui->CloseForBack()) return;
     PopupManager* popups = Popups();
     if (!popups) return;
     if (popups->isPopuped())

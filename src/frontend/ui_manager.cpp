@@ -29,6 +29,7 @@ void UIManager::Popup(GameObject* pop) {
     DOScale(pop, rest, 0.3f).SetEase(Ease::OutExpo);
     currentPop = Ref<GameObject>(pop);
     popupShown = true;
+    dismissing_ = false;
 }
 
 void UIManager::Popoff() {
@@ -38,7 +39,14 @@ void UIManager::Popoff() {
         return;
     }
     DOScale(pop, {0, 0, 0}, 0.3f).SetEase(Ease::OutExpo);
+    dismissing_ = true;
     StartCoroutine(DismissPop(0.3f));
+}
+
+bool UIManager::CloseForBack() {
+    if (!currentPop) return false;
+    if (!dismissing_) Popoff();
+    return true;
 }
 
 Routine UIManager::DismissPop(float delay) {
@@ -47,6 +55,7 @@ Routine UIManager::DismissPop(float delay) {
     if (GameObject* pop = currentPop.get()) Destroy(pop);
     currentPop = nullptr;
     popupShown = false;
+    dismissing_ = false;
 }
 
 }  // namespace tf

@@ -16,8 +16,13 @@ public:
     void Popup(GameObject* pop);
     void Popoff();
     Routine DismissPop(float delay);
+    // The back key, or a tap beside the popup: dismisses the popup if one is shown.
+    // True when a popup was shown (also one already on its way out), so the key
+    // goes no further.
+    bool CloseForBack();
 
 private:
+    bool dismissing_ = false;
     static inline Ref<UIManager> ui_instance;
 };
 

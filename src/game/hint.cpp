@@ -89,7 +89,8 @@ void Hint::Hide() {
 void Hint::Update() {
     if (!main) return;
     if (!shownCells_.empty() && main->boardGeneration != shownGeneration_) Hide();
-    if (gameObject()->engine()->input().GetKeyDown(KeyCode::H)) Ask();
+    const FrameInput& input = gameObject()->engine()->input();
+    if (input.GetKeyDown(KeyCode::H) && input.modifiers == 0) Ask();  // not Ctrl+H and the like
 }
 
 }  // namespace tf

@@ -535,6 +535,11 @@ bool Engine::PressArea(const GameObject* go, Rect& area) const {
     Vec3 p = go->position();
     float w = hit.x * s.x, h = hit.y * s.y;
     area = Rect{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+    // A held button is drawn sunk: it can be hit wherever it is drawn.
+    if (go->handle_ == pressedTarget_) {
+        area.y -= kPressedSink * s.y;
+        area.h += kPressedSink * s.y;
+    }
     return true;
 }
 
@@ -557,9 +562,13 @@ GameObject* Engine::PressTarget(Vec2 point) {
 void Engine::ScriptPointer(Vec2 screen, bool down) { scripted_.push_back({screen, down}); }
 
 void Engine::DispatchUiClicks() {
+    if (flashTarget_.slot && clock_.unscaledTime >= flashUntil_) {
+        flashTarget_ = {};
+        changed_ = true;  // the flashed button rises again
+    }
     Vec2 point;
-    bool pressed = false, released = false;
-    if (!input_.touches.empty()) {
+    bool pressed = false, released = false, touch = !input_.touches.empty();
+    if (touch) {
         const Touch& t = input_.touches.front();
         point = t.position;
         pressed = t.phase == TouchPhase::Began;
@@ -569,19 +578,58 @@ void Engine::DispatchUiClicks() {
         pressed = input_.mouseDown;
         released = input_.mouseUp;
     }
-    if (!pressed && !released) return;
-    GameObject* top = PressTarget(point);
-    if (pressed) pressedTarget_ = top ? top->handle_ : ObjectHandle{};
+    // What lies under a still pointer changes when the picture does (a popup opens).
+    bool pointerMoved = !touch && (input_.mouseMoved || pressed || released || (drewLastFrame_ && hoveredTarget_.slot));
+    if (!pressed && !released && !pointerMoved) return;
+    GameObject* hit = PressTarget(point);
+    // A finger does not hover; a mouse pointer shows what it would press.
+    ObjectHandle hovered = !touch && hit ? hit->handle_ : ObjectHandle{};
+    if (!(hovered == hoveredTarget_)) {
+        hoveredTarget_ = hovered;
+        changed_ = true;
+    }
+    if (pressed) {
+        pressedTarget_ = hit ? hit->handle_ : ObjectHandle{};
+        changed_ = true;
+    }
     if (released && !pressed) {
         GameObject* target = handles::Resolve(pressedTarget_);
         pressedTarget_ = {};
-        if (target && target == top) {
+        changed_ = true;
+        if (target && target == hit) {
             if (auto* button = target->GetComponent<Button>())
                 button->Click();
             else if (auto* toggle = target->GetComponent<Toggle>())
                 toggle->Click();
         }
     }
+}
+
+void Engine::ShowPressed(GameObject* go, float seconds) {
+    flashTarget_ = go ? go->handle_ : ObjectHandle{};
+    flashUntil_ = clock_.unscaledTime + seconds;
+    changed_ = true;
+}
+
+Engine::PointerLook Engine::LookOf(const GameObject* go) const {
+    // A pressed button sinks while the pointer stays on it; one under the pointer brightens.
+    GameObject* pressed = handles::Resolve(pressedTarget_);
+    GameObject* hovered = handles::Resolve(hoveredTarget_);
+    GameObject* flash = clock_.unscaledTime < flashUntil_ ? handles::Resolve(flashTarget_) : nullptr;
+    if (flash)
+        for (const GameObject* g = go; g; g = g->parent_)
+            if (g == flash) return PointerLook::Pressed;
+    if (!pressed && !hovered) return PointerLook::Rest;
+    for (const GameObject* g = go; g; g = g->parent_) {
+        if (g != pressed && g != hovered) continue;
+        auto* button = g->GetComponent<Button>();
+        auto* toggle = g->GetComponent<Toggle>();
+        bool shows = button ? button->showsStates && button->interactable : toggle && toggle->showsStates && toggle->interactable;
+        if (!shows) return PointerLook::Rest;
+        if (g == pressed && (g == hovered || !input_.touches.empty())) return PointerLook::Pressed;
+        return g == hovered && !pressed ? PointerLook::Hovered : PointerLook::Rest;
+    }
+    return PointerLook::Rest;
 }
 
 // ---------------------------------------------------------------- the frame
@@ -672,7 +720,8 @@ void Engine::Draw() {
         overlayChanged = !(a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.screen.w == b.screen.w &&
                            a.screen.h == b.screen.h && a.sprite == b.sprite && a.color == b.color && a.depth == b.depth);
     }
-    if ((changed_ || overlayChanged) && renderer_) renderer_->Render(BuildDrawList());
+    drewLastFrame_ = changed_ || overlayChanged;
+    if (drewLastFrame_ && renderer_) renderer_->Render(BuildDrawList());
     changed_ = false;
     lastOverlay_ = overlay_;
 }

@@ -130,6 +130,13 @@ public:
     Renderer* renderer() const { return renderer_; }
     void MarkChanged() { changed_ = true; }
     DrawList BuildDrawList();
+    // How the pointer makes an object look: the button or toggle it belongs to is
+    // under the mouse (brighter) or held down (sunk and a little darker).
+    enum class PointerLook { Rest, Hovered, Pressed };
+    static constexpr float kPressedSink = 5;  // world units a held button is drawn lower
+    PointerLook LookOf(const GameObject* go) const;
+    // A button pressed from the keyboard looks held for a moment (unscaled time).
+    void ShowPressed(GameObject* go, float seconds = 0.12f);
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
     int overlayDepth = 0;
@@ -248,6 +255,10 @@ private:
     bool changed_ = true;
     std::vector<OverlayItem> overlay_, lastOverlay_;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
+    ObjectHandle hoveredTarget_;  // the one under the mouse pointer
+    bool drewLastFrame_ = false;
+    ObjectHandle flashTarget_;  // pressed from the keyboard, until flashUntil_
+    double flashUntil_ = 0;
 };
 
 // Unity-style conveniences over Engine::Current().

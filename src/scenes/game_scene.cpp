@@ -177,10 +177,44 @@ void BuildGameScene(Engine& e) {
         close();
         main->RestartGame();
     }, popButton, &restart, "Play Again", 36);
-    MakeButton(e, over, "Home Button", {0, -190, 0}, {340, 104}, Rgba(250, 110, 90), [main, close] {
+    Button* overHome = MakeButton(e, over, "Home Button", {0, -190, 0}, {340, 104}, Rgba(250, 110, 90), [main, close] {
         close();
         main->GotoMainMenu();
     }, popButton, &home, "Menu", 38);
+
+    // Ctrl+Q asks first, as on the title.
+    GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
+    MakeText(e, quit, "Quit Caption", "Quit Tilefall?", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    art::Icon leave = art::Icon::Close;
+    MakeButton(e, quit, "Quit Button", {0, -10, 0}, {340, 104}, Rgba(250, 110, 90), [main] {
+        main->saveCurrentState();
+        main->gameObject()->engine()->quitRequested = true;
+    }, popButton, &leave, "Quit", 38);
+    MakeButton(e, quit, "Cancel Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), close, popButton, &play, "Stay", 38);
+
+    // ---- keyboard: a cursor over the board, the popups' buttons, the shortcut keys
+    KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
+    keys->muteToggle = sound;
+    keys->onPauseKey = [main] { main->OnPauseButton(); };
+    keys->onQuitKey = [main, quit] {
+        PopupManager* popups = PopupManager::instance.get();
+        // A finished game keeps its game-over popup: Menu leads on to the title, where Ctrl+Q asks.
+        if (!popups || popups->currentPopup.get() == main->gameOverPop || popups->currentPopup.get() == quit) return;
+        popups->showThisPop(quit, false);
+    };
+    keys->backButtons = {{over, overHome}};
+    keys->boardCursor = MakeSprite(e, nullptr, "Board Cursor",
+                                   art::RoundedRect(70, 70, 20, Rgba(255, 255, 255, 40), Rgba(255, 226, 92), 6),
+                                   {0, 0, -1}, {"UI", 9})
+                            ->gameObject();
+    keys->boardCursor->SetActive(false);
+    keys->onBoardTap = [main](int x, int y) {
+        // The same road as a touch: screen point, popup test, cell.
+        Camera* cam = Camera::main();
+        if (!cam) return;
+        Vec3 at = cam->WorldToScreenPoint(Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0});
+        main->HandleTouchEnded({at.x, at.y});
+    };
 
     // ---- templates
     main->block_blue = MakeBlockTemplate(e, "block_blue", 0);

@@ -91,10 +91,27 @@ void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onH
     GameObject* hidden = face->gameObject();
     auto* button = hidden->AddComponent<Button>();
     button->hitSize = {800, 1400};
+    button->showsStates = false;
     button->onClick = std::move(onHidden);
     hidden->SetActive(false);
     popups->dimmingPop = dim->gameObject();
     popups->hiddenButton = hidden;
+}
+
+KeyboardNavigator* MakeKeyboardNavigator(Engine& e, GameObject* canvas) {
+    GameObject* go = MakeObject(e, nullptr, "Keyboard", {0, 0, 0});
+    auto* nav = go->AddComponent<KeyboardNavigator>();
+    nav->buttonsRoot = canvas;
+    // Above the popups, below the screen fade (drawn over the world).
+    Image* ring = MakeImage(e, nullptr, "Focus Ring", nullptr, {0, 0, -30}, {"Top", 50});
+    ring->gameObject()->SetActive(false);
+    nav->focusRing = ring;
+    nav->ringSprite = [](Vec2 size) {
+        float pad = 14;
+        return art::RoundedRect(size.x + 2 * pad, size.y + 2 * pad, std::min(size.x, size.y) * 0.32f + pad,
+                                Color{1, 1, 1, 0.08f}, Rgba(255, 226, 92), 6);
+    };
+    return nav;
 }
 
 }  // namespace tf::scenes

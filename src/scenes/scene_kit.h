@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/art/sprites.h"
+#include "frontend/keyboard_nav.h"
 #include "platform/engine.h"
 #include "platform/render/components.h"
 
@@ -32,6 +33,10 @@ Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, V
 // The scene's PopupManager with its dimming layer and the invisible full-screen
 // button behind popups, which calls onHidden.
 void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden);
+
+// The scene's keyboard navigator with its focus ring; buttons below canvas are the
+// scene's own.
+KeyboardNavigator* MakeKeyboardNavigator(Engine& e, GameObject* canvas);
 
 inline Color Rgba(int r, int g, int b, int a = 255) { return Color::FromBytes(r, g, b, a); }
 

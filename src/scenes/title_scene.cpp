@@ -81,6 +81,10 @@ void BuildSettingsTemplate(Engine& e, GameObject* canvas, TitleMain* title) {
     auto* ui = uiGo->AddComponent<UIManager>();
     Image* settingsDim = MakeImage(e, canvas, "Settings Dimming", art::Solid(Rgba(6, 4, 20, 170), 800, 1400), {0, 0, -15}, {"Popup", 0});
     settingsDim->raycastTarget = true;
+    // A tap beside the settings popup closes it, as beside any other popup.
+    auto* settingsOutside = settingsDim->gameObject()->AddComponent<Button>();
+    settingsOutside->showsStates = false;
+    settingsOutside->onClick = [ui] { ui->CloseForBack(); };
     settingsDim->gameObject()->SetActive(false);
     ui->popup_dimming = settingsDim->gameObject();
     GameObject* settings = e.CreateTemplate("Settings Popup");
@@ -209,6 +213,16 @@ void BuildTitleScene(Engine& e) {
     const StoreLinks& links = ShippedStoreLinks();
     title->moreGamePop = BuildStorePopup(e, canvas, title, "More Games Popup", links.android);
     title->moreGamePop_ios = BuildStorePopup(e, canvas, title, "More Games Popup iOS", links.ios);
+
+    KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
+    keys->defaultFocus = e.Find("Play Button");
+    keys->muteToggle = sound;
+    keys->onQuitKey = [title] {
+        // Ctrl+Q asks as the back key does; a settings popup goes first.
+        if (UIManager* ui = UIManager::instance()) ui->CloseForBack();
+        PopupManager* popups = PopupManager::instance.get();
+        if (popups && popups->currentPopup.get() != title->gameQuitPop) popups->showThisPop(title->gameQuitPop, false);
+    };
 }
 
 }  // namespace tf::scenes

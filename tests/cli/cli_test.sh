@@ -9,6 +9,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 case "$what" in
 options)
   "$game" --help | grep -q -- "--headless --scenario" || fail "--help shows no usage"
+  "$game" --help | grep -q "Ctrl+Q" || fail "--help lists no controls"
   "$game" --version | grep -Eq '^tilefall [0-9]+\.[0-9]+' || fail "--version"
   set +e
   "$game" --no-such-option >/dev/null 2>"$work/err"; code=$?
@@ -162,6 +163,15 @@ INNER
   xvfb-run -a -s "-screen 0 800x1100x24" bash "$work/run.sh" "$game" "$work" || fail "window run failed"
   grep -q 'laid 100 blocks' "$work/trace" || fail "the board was not laid in the window"
   grep -q 'sound "Bubble click"' "$work/trace" || fail "a real click did not reach the board"
+  ;;
+desktop)
+  # A laptop screen with a window manager: the window fits with its title bar, real
+  # keys reach the game, the focus going elsewhere stops it, and a restart brings
+  # back the last size and fullscreen state.
+  for tool in xvfb-run xdotool openbox xwininfo xprop; do
+    command -v $tool >/dev/null || { echo "no $tool"; exit 77; }
+  done
+  xvfb-run -a -s "-screen 0 1366x768x24" bash "$here/desktop_session.sh" "$game" "$work" || fail "desktop session failed"
   ;;
 *) fail "unknown check $what" ;;
 esac

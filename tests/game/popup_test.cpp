@@ -198,13 +198,25 @@ TEST(Popup, BackKeyOpensAndClosesThePausePopupButNeverTheGameOverPopup) {
     EXPECT_EQ(playing.Count("popup-close", "\"Pause Popup\""), 1u);
     EXPECT_EQ(playing.State("popup", 1), "\"\"");
 
-    RunResult over = RunTrace(OneStageToGameOver() + "dump state\nkey back\nwait 0.5\nkey back\nwait 0.5\ndump state\n");
+    // On a phone the back key leaves the game-over popup alone.
+    RunResult over = RunTrace("platform android\n" + OneStageToGameOver() +
+                              "dump state\nkey back\nwait 0.5\nkey back\nwait 0.5\ndump state\n");
     ASSERT_EQ(over.exitCode, 0) << over.errors;
     ASSERT_EQ(over.State("popup", 0), "\"Game Over Popup\"");
     EXPECT_EQ(over.Count("popup-close"), 0u);
     EXPECT_EQ(over.Count("log", "\"closeCurrentPopup"), 0u);
     EXPECT_EQ(over.Count("log", "\"OnPauseButton\""), 0u);
     EXPECT_EQ(over.State("popup", 1), "\"Game Over Popup\"");
+}
+
+TEST(Popup, OnADesktopEscapeOnTheGameOverPopupGoesToTheTitleAsMenuDoes) {
+    // Twice: the second press while the popup shrinks away is not a second Menu.
+    RunResult over = RunTrace(OneStageToGameOver() + "key escape\nkey escape\nwait 2\ndump state\n");
+    ASSERT_EQ(over.exitCode, 0) << over.errors;
+    EXPECT_EQ(over.Count("click", "\"Home Button\""), 1u);
+    EXPECT_EQ(over.Count("popup-close", "\"Game Over Popup\""), 1u);
+    EXPECT_EQ(over.Count("log", "\"GotoMainMenu\""), 1u);
+    EXPECT_EQ(over.State("scene"), "0");
 }
 
 TEST(Popup, HiddenButtonClosesThePausePopupOnlyWhileTheGameRuns) {

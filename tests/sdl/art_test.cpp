@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "assets/art/app_icon.h"
 #include "assets/art/sprites.h"
 
 namespace tf {
@@ -209,6 +210,27 @@ TEST(ArtLettering, CarriesItsWordsForTheBackEnd) {
     EXPECT_EQ(s.pivot, (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(s.letteringOutline, (Color{0.2f, 0, 0.4f, 1}));
     for (auto p : s.pixels) EXPECT_EQ(p & 255u, 0u);
+}
+
+// The same picture at every size: a rounded tile, clear at its corners, with a block
+// of each of four colours in its quarters.
+TEST(ArtAppIcon, IsTheSamePictureAtEverySize) {
+    for (int size : {16, 48, 512}) {
+        Sprite icon = art::AppIcon(size);
+        ASSERT_EQ(icon->width, size);
+        ASSERT_EQ(icon->height, size);
+        EXPECT_EQ(At(*icon, 0, 0).a, 0) << size;
+        EXPECT_EQ(At(*icon, size - 1, size - 1).a, 0) << size;
+        EXPECT_EQ(At(*icon, size / 2, size / 8).a, 255) << size;  // inside the tile, above the blocks
+        const int colours[4] = {4, 1, 0, 3};  // upper-left, upper-right, lower-left, lower-right
+        for (int q = 0; q < 4; ++q) {
+            int x0 = (q % 2) * size / 2 + size / 5, y0 = (q / 2) * size / 2 + size / 4;
+            Px p = MeanOf(*icon, x0, y0, x0 + std::max(1, size / 10), y0 + std::max(1, size / 10));
+            const int* want = kTable[colours[q]];
+            EXPECT_LT(std::abs(p.r - want[0]) + std::abs(p.g - want[1]) + std::abs(p.b - want[2]), 150)
+                << "size " << size << " quarter " << q << ": " << p.r << "," << p.g << "," << p.b;
+        }
+    }
 }
 
 TEST(ArtSolid, IsOneColourAtTheAskedSize) {

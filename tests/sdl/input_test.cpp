@@ -50,6 +50,14 @@ protected:
         e.tfinger.y = y;
         SDL_PushEvent(&e);
     }
+    void Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    }
     void Window(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -185,10 +193,90 @@ TEST_F(InputTest, EscapeAndTheBackKeyBothReadAsEscape) {
     }
     SDL_Event other{};
     other.type = SDL_KEYDOWN;
-    other.key.keysym.sym = SDLK_a;
+    other.key.keysym.sym = SDLK_F5;  // no use in the game
     SDL_PushEvent(&other);
     Step();
     EXPECT_TRUE(engine_.input().keysDown.empty());
+}
+
+TEST_F(InputTest, KeysBecomeTheEnginesOwnCodes) {
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        int code;
+        int modifiers;
+    } cases[] = {
+        {SDLK_RETURN, KMOD_NONE, KeyCode::Return, 0},   {SDLK_KP_ENTER, KMOD_NONE, KeyCode::Return, 0},
+        {SDLK_SPACE, KMOD_NONE, KeyCode::Space, 0},     {SDLK_TAB, KMOD_LSHIFT, KeyCode::Tab, KeyMod::Shift},
+        {SDLK_UP, KMOD_NONE, KeyCode::UpArrow, 0},      {SDLK_DOWN, KMOD_NONE, KeyCode::DownArrow, 0},
+        {SDLK_LEFT, KMOD_NONE, KeyCode::LeftArrow, 0},  {SDLK_RIGHT, KMOD_NONE, KeyCode::RightArrow, 0},
+        {SDLK_w, KMOD_NONE, KeyCode::W, 0},             {SDLK_q, KMOD_RCTRL, KeyCode::Q, KeyMod::Ctrl},
+        {SDLK_m, KMOD_NONE, KeyCode::M, 0},             {SDLK_ESCAPE, KMOD_NONE, KeyCode::Escape, 0},
+    };
+    for (const Case& c : cases) {
+        Key(c.sym, c.mod);
+        Step();
+        EXPECT_EQ(engine_.input().keysDown, (std::vector<int>{c.code})) << c.sym;
+        EXPECT_EQ(engine_.input().modifiers, c.modifiers) << c.sym;
+        Step();
+        EXPECT_TRUE(engine_.input().keysDown.empty());
+    }
+}
+
+TEST_F(InputTest, HeldArrowsRepeatButHeldEnterDoesNot) {
+    Key(SDLK_LEFT, KMOD_NONE, true);
+    Key(SDLK_RETURN, KMOD_NONE, true);
+    Step();
+    EXPECT_EQ(engine_.input().keysDown, (std::vector<int>{KeyCode::LeftArrow}));
+}
+
+TEST_F(InputTest, FullscreenKeysSwitchTheWindowAndNeverReachTheGame) {
+    ASSERT_FALSE(platform_->fullscreen());
+    Key(SDLK_F11);
+    Step();
+    EXPECT_TRUE(platform_->fullscreen());
+    EXPECT_TRUE(engine_.input().keysDown.empty());
+    Key(SDLK_RETURN, KMOD_LALT);
+    Step();
+    EXPECT_FALSE(platform_->fullscreen());
+    EXPECT_TRUE(engine_.input().keysDown.empty());
+}
+
+TEST_F(InputTest, LosingTheFocusPausesTheAppAndGettingItBackResumesIt) {
+    std::vector<bool> seen;
+    engine_.CreateObject("probe")->AddComponent<PauseProbe>()->seen = &seen;
+    Step();
+    // A window that was never focused (no window manager gives focus) runs on.
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Step();
+    EXPECT_FALSE(platform_->background());
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Step();
+    EXPECT_TRUE(platform_->background());
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    // Minimised while unfocused: it comes back only when both are over.
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    Window(SDL_WINDOWEVENT_RESTORED);
+    Step();
+    EXPECT_TRUE(platform_->background());
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Step();
+    EXPECT_FALSE(platform_->background());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(InputTest, MouseMotionAndLeavingTheWindowAreReported) {
+    test::PushMouseMotion(platform_->window(), 30, 40);
+    Step();
+    EXPECT_TRUE(engine_.input().mouseMoved);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{30, kH - 1 - 40}));
+    Step();
+    EXPECT_FALSE(engine_.input().mouseMoved);
+    Window(SDL_WINDOWEVENT_LEAVE);
+    Step();
+    EXPECT_TRUE(engine_.input().mouseMoved);
+    EXPECT_LT(engine_.input().mousePosition.x, -1000);
 }
 
 TEST_F(InputTest, MinimizePausesTheAppAndRestoreResumesIt) {

@@ -43,6 +43,15 @@ Picture Snapshot(Renderer& renderer) {
     return pic;
 }
 
+void PushMouseMotion(SDL_Window* window, int x, int y) {
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.x = x;
+    m.motion.y = y;
+    m.motion.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&m);
+}
+
 Sprite SolidSprite(Color c, Vec2 worldSize, int w, int h) {
     auto s = std::make_shared<SpriteData>();
     s->width = w;

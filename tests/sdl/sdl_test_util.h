@@ -24,6 +24,8 @@ struct Picture {
 std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height);
 // Saves the last frame to a temporary PNG and loads it back.
 Picture Snapshot(Renderer& renderer);
+// Puts a pointer move to window pixel (x, y) into the window's event queue.
+void PushMouseMotion(SDL_Window* window, int x, int y);
 // A sprite of one colour, w x h pixels.
 Sprite SolidSprite(Color c, Vec2 worldSize, int w = 2, int h = 2);
 

@@ -1,17 +1,14 @@
-// Persisted audio volumes: parse and atomic write (temp file, fsync, rename, fsync directory).
+// Persisted audio volumes: parse, and the atomic write (temp file, fsync, rename, fsync directory).
 #include "platform/audio/audio_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "platform/core/atomic_file.h"
 
 namespace tf::audio {
 namespace {
@@ -67,23 +64,6 @@ bool ParseVolume(std::string_view text, float& out) {
     if (!ReadFloat(text, v)) return false;
     if (!std::isfinite(v) || v < 0) return false;
     out = v;
-    return true;
-}
-
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
     return true;
 }
 
@@ -164,30 +144,7 @@ std::string SaveVolumes(const std::filesystem::path& file, const StoredVolumes& 
     put("SFX", volumes.sfx);
     put("Bgm", volumes.bgm);
     put("music", volumes.music);
-
-    std::error_code ec;
-    const auto dir = file.parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);  // failure shows up at open()
-    auto tmp = file;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Errno("cannot create temp file");
-    const bool written = WriteAll(fd, text);
-    const bool synced = written && ::fsync(fd) == 0;
-    std::string problem = !written ? Errno("write failed") : !synced ? Errno("fsync failed") : std::string();
-    if (::close(fd) != 0 && problem.empty()) problem = Errno("close failed");
-    if (problem.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) problem = Errno("rename failed");
-    if (!problem.empty()) {
-        ::unlink(tmp.c_str());
-        return problem;
-    }
-    // Make the rename itself durable; best effort, the data is already safe in one name or the other.
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
-    return {};
+    return WriteFileAtomically(file, text);
 }
 
 }  // namespace tf::audio

@@ -77,6 +77,7 @@ public:
     std::function<void()> onClick;
     bool interactable = true;
     Vec2 hitSize{0, 0};
+    bool showsStates = true;  // brightens under the pointer, sinks while pressed
     void Click();
 };
 
@@ -92,6 +93,7 @@ public:
     GameObject* offGraphic = nullptr;  // shown while off
     bool interactable = true;
     Vec2 hitSize{0, 0};
+    bool showsStates = true;  // brightens under the pointer, sinks while pressed
     void Click() { if (interactable) SetIsOn(!on_); }
 
 private:

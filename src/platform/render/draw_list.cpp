@@ -5,6 +5,15 @@
 #include "platform/render/components.h"
 
 namespace tf {
+namespace {
+
+Color Looked(Color c, Engine::PointerLook look) {
+    if (look == Engine::PointerLook::Hovered) return {c.r + (1 - c.r) * 0.16f, c.g + (1 - c.g) * 0.16f, c.b + (1 - c.b) * 0.16f, c.a};
+    if (look == Engine::PointerLook::Pressed) return {c.r * 0.84f, c.g * 0.84f, c.b * 0.84f, c.a};
+    return c;
+}
+
+}  // namespace
 
 DrawList Engine::BuildDrawList() {
     DrawList list;
@@ -28,6 +37,8 @@ DrawList Engine::BuildDrawList() {
         if (go->destroyed_ || !go->activeInHierarchy()) continue;
         Vec3 pos = go->position();
         Vec3 scale = go->lossyScale();
+        const PointerLook look = LookOf(go);
+        if (look == PointerLook::Pressed) pos.y -= kPressedSink * scale.y;
         for (auto& c : go->components_) {
             if (auto* g = dynamic_cast<Graphic*>(c.get())) {
                 if (!g->sprite() || g->color().a <= 0) continue;
@@ -37,7 +48,7 @@ DrawList Engine::BuildDrawList() {
                 DrawItem item;
                 item.sprite = g->sprite();
                 item.world = {pos.x - pivot.x * w, pos.y - pivot.y * h, w, h};
-                item.color = g->color();
+                item.color = Looked(g->color(), look);
                 keyed.push_back({SortingLayerRank(g->sortingLayer), g->sortingOrder, pos.z, go->serial_, 0, std::move(item)});
             } else if (auto* t = dynamic_cast<TextLabel*>(c.get())) {
                 if (t->text().empty() || t->color().a <= 0 || scale.y == 0) continue;
@@ -46,7 +57,7 @@ DrawList Engine::BuildDrawList() {
                 item.text = t->text();
                 item.anchor = pos;
                 item.fontSize = t->fontSize * scale.y;
-                item.color = t->color();
+                item.color = look == PointerLook::Pressed ? Looked(t->color(), look) : t->color();
                 item.align = t->align;
                 item.bold = t->bold;
                 item.shadow = t->shadow;

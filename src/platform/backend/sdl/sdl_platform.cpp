@@ -28,20 +28,61 @@ struct SdlPlatform::Events {
     std::vector<Finger> fingers;     // down at the end of the last pump
     std::deque<SDL_Event> deferred;  // input held back for the next pump
     int outW = 0, outH = 0, winW = 0, winH = 0;
+    IntRect view;  // the game's part of the output
 
-    // Window coordinates to engine pixels: scaled to the output, y flipped.
+    // Window coordinates to engine pixels: scaled to the output, into the game's
+    // viewport, y flipped.
     Vec2 FromWindow(float x, float y) const {
         float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
         float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
-        return {x * sx, static_cast<float>(outH) - 1 - y * sy};
+        return {x * sx - static_cast<float>(view.x), static_cast<float>(view.h) - 1 - (y * sy - static_cast<float>(view.y))};
     }
     // Normalized touch coordinates (0..1 across the window, y down) to engine pixels.
     Vec2 FromTouch(float fx, float fy) const {
-        float x = std::clamp(fx * static_cast<float>(outW), 0.0f, static_cast<float>(std::max(outW - 1, 0)));
-        float y = std::clamp(fy * static_cast<float>(outH), 0.0f, static_cast<float>(std::max(outH - 1, 0)));
-        return {x, static_cast<float>(outH) - 1 - y};
+        float x = std::clamp(fx * static_cast<float>(outW) - static_cast<float>(view.x), 0.0f,
+                             static_cast<float>(std::max(view.w - 1, 0)));
+        float y = std::clamp(fy * static_cast<float>(outH) - static_cast<float>(view.y), 0.0f,
+                             static_cast<float>(std::max(view.h - 1, 0)));
+        return {x, static_cast<float>(view.h) - 1 - y};
     }
 };
+
+namespace {
+
+// The engine's code for a key, 0 for keys the game has no use for.
+int GameKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        default: break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(sym);  // SDL letters are their ASCII
+    return 0;
+}
+
+// Held keys repeat only where repeating makes sense: moving the cursor.
+bool Repeats(int key) {
+    return key == KeyCode::UpArrow || key == KeyCode::DownArrow || key == KeyCode::LeftArrow ||
+           key == KeyCode::RightArrow || key == KeyCode::W || key == KeyCode::A || key == KeyCode::S ||
+           key == KeyCode::D || key == KeyCode::Tab;
+}
+
+int GameModifiers(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) ? KeyMod::Shift : 0) | ((mod & KMOD_CTRL) ? KeyMod::Ctrl : 0) |
+           ((mod & KMOD_ALT) ? KeyMod::Alt : 0);
+}
+
+IntRect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+}  // namespace
 
 SdlPlatform::SdlPlatform() : events_(std::make_unique<Events>()) {}
 
@@ -56,8 +97,38 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
                    (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, options.width), std::max(1, options.height), flags);
+    p->portrait_ = options.portrait;
+    p->settingsFile_ = options.settingsFile;
+    WindowSettings remembered;
+    if (!options.settingsFile.empty()) {
+        WindowSettingsLoad load = LoadWindowSettings(options.settingsFile);
+        if (!load.problem.empty())
+            log::Warn("window settings in " + options.settingsFile.string() + " ignored: " + load.problem);
+        remembered = load.settings;
+    }
+    IntRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                  std::max(1, options.width), std::max(1, options.height)};
+    IntRect wanted;  // where the window should end up, fitted again once its frame is known
+    if (options.fitScreen) {
+        // Before the window exists its frame is unknown: allow for a usual title bar
+        // and correct once the window manager has said.
+        const FrameBorders guess{32, 2, 2, 2};
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            place = FirstWindow(FromSdl(usable), guess);
+            if (remembered.hasSize) {
+                std::vector<IntRect> areas;
+                for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d)
+                    if (SDL_GetDisplayUsableBounds(d, &usable) == 0) areas.push_back(FromSdl(usable));
+                place = FitWindow({remembered.x, remembered.y, remembered.width, remembered.height}, remembered.hasPosition,
+                                  areas, guess);
+            }
+        }
+        wanted = place;
+        if (remembered.hasSize && remembered.hasPosition)
+            wanted = {remembered.x, remembered.y, remembered.width, remembered.height};
+    }
+    p->window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!p->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -71,6 +142,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
         p->window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    if (options.fitScreen) {
+        SDL_SetWindowMinimumSize(p->window_, kMinWindowWidth, kMinWindowHeight);
+        if (options.visible) p->PlaceWindow(wanted);
+        p->RememberWindowed();
+        if (remembered.fullscreen) p->SetFullscreen(true);
     }
     p->img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdlRenderer_);
@@ -92,23 +169,95 @@ void SdlPlatform::SyncScreenSize(Engine& engine) {
     Events& ev = *events_;
     SDL_GetRendererOutputSize(sdlRenderer_, &ev.outW, &ev.outH);
     SDL_GetWindowSize(window_, &ev.winW, &ev.winH);
-    if (ev.outW > 0 && ev.outH > 0 && (engine.screenWidth() != ev.outW || engine.screenHeight() != ev.outH)) {
-        engine.SetScreenSize(ev.outW, ev.outH);
+    IntRect view = portrait_ ? PortraitViewport(ev.outW, ev.outH) : IntRect{0, 0, ev.outW, ev.outH};
+    if (portrait_) {
+        // A resize puts the renderer's viewport back to the whole output: set it every time.
+        SDL_Rect r{view.x, view.y, view.w, view.h};
+        SDL_RenderSetViewport(sdlRenderer_, &r);
+    }
+    if (!(view == ev.view)) engine.ForceRedraw();
+    ev.view = view;
+    if (view.w > 0 && view.h > 0 && (engine.screenWidth() != view.w || engine.screenHeight() != view.h)) {
+        engine.SetScreenSize(view.w, view.h);
         engine.ForceRedraw();
     }
+    if (!fullscreen()) RememberWindowed();
 }
 
-void SdlPlatform::EnterBackground(Engine& engine) {
-    if (background_) return;
-    background_ = true;
-    engine.QueueAppPause(true);
+IntRect SdlPlatform::viewport() const { return events_->view; }
+
+// Minimised, hidden, or no longer focused after having been: the game stops as a
+// phone app does in the background, and goes on when all of that is over.
+void SdlPlatform::UpdateBackground(Engine& engine) {
+    bool now = minimized_ || unfocused_;
+    if (now == background_) return;
+    background_ = now;
+    engine.QueueAppPause(now);
+    if (!now) engine.ForceRedraw();
 }
 
-void SdlPlatform::LeaveBackground(Engine& engine) {
-    if (!background_) return;
-    background_ = false;
-    engine.QueueAppPause(false);
-    engine.ForceRedraw();
+void SdlPlatform::RememberWindowed() {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.hasSize = windowed_.hasPosition = true;
+}
+
+// Once the window manager has framed the window, its real borders are known: move
+// (or shrink) the window so that the frame, title bar included, is on screen.
+void SdlPlatform::PlaceWindow(IntRect wanted) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int i = 0; i < 20; ++i) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0) break;
+        SDL_Delay(10);
+    }
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    IntRect now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+    // Window managers differ in whether a new window's position is its frame's or its
+    // client area's: ask again for the client area where it was meant to be.
+    IntRect fit = FitWindow(wanted, true, {FromSdl(usable)}, {top, left, bottom, right});
+    if (fit.w != now.w || fit.h != now.h) SDL_SetWindowSize(window_, fit.w, fit.h);
+    if (fit.x != now.x || fit.y != now.y) SDL_SetWindowPosition(window_, fit.x, fit.y);
+}
+
+void SdlPlatform::SetIcon(const SpriteData& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height)
+        return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture.pixels.data()), picture.width,
+                                                        picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) RememberWindowed();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::Warn(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    log::Info(std::string("fullscreen ") + (on ? "on" : "off"));
+    SaveSettings();
+}
+
+bool SdlPlatform::SaveSettings() {
+    if (settingsFile_.empty()) return true;
+    if (!fullscreen()) RememberWindowed();
+    WindowSettings s = windowed_;
+    s.fullscreen = fullscreen();
+    std::string problem = SaveWindowSettings(settingsFile_, s);
+    if (problem.empty()) return true;
+    log::Warn("cannot save the window settings to " + settingsFile_.string() + ": " + problem);
+    return false;
 }
 
 bool SdlPlatform::PumpEvents(Engine& engine) {
@@ -160,10 +309,12 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
-                EnterBackground(engine);
+                minimized_ = true;
+                UpdateBackground(engine);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                LeaveBackground(engine);
+                minimized_ = false;
+                UpdateBackground(engine);
                 break;
             case SDL_RENDER_DEVICE_RESET:
             case SDL_RENDER_TARGETS_RESET:
@@ -180,12 +331,30 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
-                        EnterBackground(engine);
+                        minimized_ = true;
+                        UpdateBackground(engine);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                        LeaveBackground(engine);
+                        minimized_ = false;
+                        UpdateBackground(engine);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusSeen_ = true;
+                        unfocused_ = false;
+                        UpdateBackground(engine);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // A window that never had the focus (no window manager) runs on.
+                        unfocused_ = focusSeen_;
+                        UpdateBackground(engine);
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        // The pointer is gone: nothing is hovered any more.
+                        if (deferring) break;
+                        in.mousePosition = ev.mouse = {-1e6f, -1e6f};
+                        in.mouseMoved = true;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         engine.ForceRedraw();
@@ -204,6 +373,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                     break;
                 }
                 in.mousePosition = ev.mouse = ev.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                in.mouseMoved = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -259,15 +429,23 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 }
                 break;
             }
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK && e.key.keysym.sym != SDLK_h) break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode sym = e.key.keysym.sym;
+                bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    if (!e.key.repeat) SetFullscreen(!fullscreen());
+                    break;
+                }
+                int key = GameKey(sym);
+                if (!key || (e.key.repeat && !Repeats(key))) break;
                 if (deferring) {
                     ev.deferred.push_back(e);
                     break;
                 }
-                in.keysDown.push_back(e.key.keysym.sym == SDLK_h ? KeyCode::H : KeyCode::Escape);
+                in.keysDown.push_back(key);
+                in.modifiers |= GameModifiers(e.key.keysym.mod);
                 break;
+            }
             default:
                 break;
         }

@@ -7,11 +7,17 @@
 // The engine's platform kind stays LinuxPlayer until a touch arrives; from then on
 // it is Android, so the game follows its phone rules (touches, the back key). On
 // an Android build it is Android from the first pump.
+// Keys reach the engine as its own key codes; F11 and Alt+Enter switch fullscreen
+// here and never reach the game. The app is in the background while the window is
+// minimised or hidden, and also while it has lost the focus it once had.
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/backend/sdl/window_placement.h"
+#include "platform/backend/sdl/window_settings.h"
 #include "platform/engine.h"
 
 struct SDL_Window;
@@ -24,6 +30,12 @@ struct WindowOptions {
     std::string title = "Tilefall";
     bool resizable = true;
     bool visible = true;
+    // The desktop game window: sized and placed to fit the usable screen (or as
+    // remembered in settingsFile), never smaller than the minimum, and drawn into
+    // the largest 9:16 part of the window with bars round it.
+    bool fitScreen = false;
+    bool portrait = false;
+    std::filesystem::path settingsFile;  // empty: nothing remembered
 };
 
 class SdlPlatform {
@@ -47,6 +59,15 @@ public:
     // seen as a press followed by a release.
     bool PumpEvents(Engine& engine);
     bool background() const { return background_; }
+    // The window's icon, from the game's art (RGBA pixels).
+    void SetIcon(const SpriteData& picture);
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    // Writes size, position and fullscreen state to the settings file (if any);
+    // false with a warning when that fails.
+    bool SaveSettings();
+    // Where the game is drawn inside the renderer output (pixels, y down).
+    IntRect viewport() const;
     // Blocks until an event arrives or timeoutMs passes (no busy waiting).
     void WaitForEvent(int timeoutMs);
     // Follows the engine's vertical-sync choice (applied when it changes).
@@ -56,15 +77,20 @@ private:
     SdlPlatform();
     struct Events;  // input state carried between pumps
     void SyncScreenSize(Engine& engine);
-    void EnterBackground(Engine& engine);
-    void LeaveBackground(Engine& engine);
+    void UpdateBackground(Engine& engine);
+    void RememberWindowed();
+    void PlaceWindow(IntRect wanted);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<Events> events_;
     bool background_ = false;
+    bool minimized_ = false, unfocused_ = false, focusSeen_ = false;
     bool img_ = false;
+    bool portrait_ = false;
+    std::filesystem::path settingsFile_;
+    WindowSettings windowed_;  // the last windowed geometry, kept while fullscreen
     int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 

@@ -172,8 +172,10 @@ void SdlRenderer::Render(const DrawList& list) {
             }
         }
     }
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // The frame fills the viewport (the whole output unless the window keeps bars).
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    int width = view.w, height = view.h;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
     SDL_RenderClear(renderer_);
