@@ -107,7 +107,7 @@ public:
         log::SetEnabled(false);
         engine_.platform = RuntimePlatform::LinuxPlayer;
         engine_.SetScreenSize(540, 960);
-        engine_.SetRenderer(options.renderer);
+        engine_.SetRenderer(options.drawOnlyScreenshots ? nullptr : options.renderer);
         engine_.random().Seed(1);
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
@@ -138,6 +138,15 @@ public:
             s.store = CreateMemoryStore();
         else
             s.store = OpenFileStore({options.storeDirectory, {}});
+        // A scenario is not a player's first run: the how-to-play guide, which opens
+        // by itself once, starts as seen (untraced, as if from an earlier run) unless
+        // the store already says. `store-delete guide_shown` brings the first run back.
+        if (!s.store->HasKey(PrefKeys::Pref_Key_GuideShown)) {
+            trace::Sink* sink = trace::CurrentSink();
+            trace::SetSink(nullptr);
+            s.store->SetInt(PrefKeys::Pref_Key_GuideShown, 1);
+            trace::SetSink(sink);
+        }
         // The online services start as on a device whose player has answered the
         // consent form with "Do not consent": no adverts unless a scenario says so.
         auto screens = std::make_unique<scenes::GameStyleSdkScreens>();
@@ -396,8 +405,10 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
+            engine_.SetRenderer(options_.renderer);
             engine_.ForceRedraw();
             Frames(1);
+            if (options_.drawOnlyScreenshots) engine_.SetRenderer(nullptr);
             std::string error;
             if (!options_.renderer->SavePng(w[1], error)) throw BadLine{"cannot write " + w[1] + ": " + error};
             trace::Emit("screenshot", trace::Quote(w[1]));

@@ -14,6 +14,7 @@ struct ScenarioOptions {
     std::string storeDirectory;  // empty: an in-memory store
     double frameSeconds = 1.0 / 60.0;
     Renderer* renderer = nullptr;  // set: frames are drawn and `screenshot FILE` works
+    bool drawOnlyScreenshots = false;  // with a renderer: draw just the frames `screenshot` writes
     std::function<bool()> afterFrame;  // run after every frame; false stops the run (a watched replay)
 };
 

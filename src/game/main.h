@@ -123,6 +123,9 @@ public:
     // Moves on whenever blocks are laid in, popped or cleared: a hint asked for an
     // older board is dropped.
     std::uint64_t boardGeneration = 0;
+    // The view's answer to a second tap on a lone selected block (a shake); game
+    // rules do not depend on it.
+    std::function<void(int, int)> onCannotPop;
 
     Main();
 
@@ -230,6 +233,8 @@ public:
     void SetTimedClock(bool running);
     // For tests and tools: routines of play still running.
     bool popRunning() const { return popsRunning_ > 0; }
+    // The store key of the current mode's best score (empty for an unknown mode).
+    std::string BestScoreKey() const;
 
 private:
     void StartMode();
@@ -237,7 +242,6 @@ private:
     Routine EndWithBanner(Sprite text, float delayFirst);
     Routine ResultStep();  // every end's last step: the result once the points are counted in
     static AudioService& Audio();
-    std::string BestScoreKey() const;
     void ForgetEffect(GameObject* go);
 
     int popsRunning_ = 0;

@@ -34,7 +34,10 @@ Routine Main::PopThisBlock(int x, int y) {
     Board::SortForPopping(blockList);
     const int getBlockCount = static_cast<int>(blockList.size());
     Block* tapped = BlockAt(x, y);
-    if (!tapped || getBlockCount < 2) co_return;  // a group of one cannot be popped
+    if (!tapped || getBlockCount < 2) {  // a group of one cannot be popped
+        if (tapped && onCannotPop) onCannotPop(x, y);
+        co_return;
+    }
     const Vec3 touchBlockPos = tapped->gameObject()->position();
     ++popsRunning_;
     ++boardGeneration;

@@ -2,30 +2,55 @@
 // panels, result banner, praise picture, popups and every template of play.
 #include "scenes/game_scene.h"
 
+#include <algorithm>
+
+#include "effects/game_over_summary.h"
 #include "effects/particle_sort_order.h"
+#include "effects/selection_marker.h"
+#include "frontend/play_options.h"
 #include "frontend/fading.h"
 #include "frontend/mode_image.h"
 #include "frontend/popup_manager.h"
 #include "frontend/save_notice.h"
 #include "game/main.h"
+#include "platform/services_access.h"
 #include "scenes/hint_parts.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
 namespace {
 
-const Color kBoxFill = Rgba(255, 255, 255, 34);
-const Color kBoxBorder = Rgba(255, 255, 255, 70);
+const Color kBoxFill = Rgba(52, 46, 120);
+const Color kBoxBorder = Rgba(150, 140, 230);
 const Color kCaption = Rgba(200, 210, 255);
 const Color kGold = Rgba(255, 214, 92);
 
-GameObject* MakeBlockTemplate(Engine& e, const char* name, int colorType) {
+// Layout in world units (a 9:16 window shows x within +-324.9 and y within +-577.6).
+constexpr float kHeaderBottom = 374;  // the board's frame ends at 323
+constexpr float kLineY = 436, kBoxW = 296, kBoxH = 100, kBoxX = 160;
+constexpr float kTopRowY = 528;
+constexpr float kTagY = -372;
+constexpr float kPraiseY = -140;
+// The banner's top edge lies 10 units below its position, clear of the header.
+constexpr float kBannerPivotY = 1 + 10.0f / 130.0f;
+
+const char* ModeCaption(GameMode mode) {
+    switch (mode) {
+        case GameMode::Classic: return "TARGET";
+        case GameMode::Timed: return "TIME";
+        case GameMode::Move: return "MOVES";
+        case GameMode::OneStage: break;
+    }
+    return "";
+}
+
+GameObject* MakeBlockTemplate(Engine& e, const char* name, int colorType, bool shapes) {
     GameObject* tpl = e.CreateTemplate(name);
     auto* sprite = tpl->AddComponent<SpriteRenderer>();
-    sprite->SetSprite(art::Block(colorType, false));
+    sprite->SetSprite(art::Block(colorType, false, shapes));
     auto* block = tpl->AddComponent<Block>();
-    block->normalSprite = art::Block(colorType, false);
-    block->selectedSprite = art::Block(colorType, true);
+    block->normalSprite = art::Block(colorType, false, shapes);
+    block->selectedSprite = art::Block(colorType, true, shapes);
     block->colorType = colorType;
     return tpl;
 }
@@ -56,8 +81,10 @@ TextLabel* MakeScoreTemplate(Engine& e, const char* name, float size, Color colo
     label->fontSize = size;
     label->SetColor(color);
     label->outline = Rgba(60, 20, 90, 230);
+    // Above the header and the score line's boxes, below their labels: a number
+    // that lands in the score box slides under the score instead of covering it.
     label->sortingLayer = "UI";
-    label->sortingOrder = 20;
+    label->sortingOrder = 1;
     return label;
 }
 
@@ -78,36 +105,66 @@ GameObject* MakePopup(Engine& e, GameObject* canvas, const char* name, const cha
 }  // namespace
 
 void BuildGameScene(Engine& e) {
+    const bool shapes = PlayOptions::shapesOnBlocks();
+    const bool calm = PlayOptions::reducedMotion();
+    const GameMode mode = Main::gameMode;
+
     GameObject* cameraGo = MakeObject(e, nullptr, "Main Camera", {0, 0, -10});
     auto* camera = cameraGo->AddComponent<Camera>();
     camera->backgroundColor = Rgba(14, 16, 48);
 
     SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    // 646 wide: inside the 649.8 units every window shows across, so the frame is whole.
     MakeSprite(e, nullptr, "Board Panel",
-               art::RoundedRect(664, 664, 30, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
+               art::RoundedRect(646, 646, 28, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
                {"Background", 1});
 
     GameObject* canvas = MakeObject(e, nullptr, "Canvas", {0, 0, 0});
 
-    // ---- score line
-    Look box{"UI", 0}, onBox{"UI", 1}, onBox2{"UI", 2};
-    Image* modeBox = MakeImage(e, canvas, "Mode Box", art::RoundedRect(200, 100, 30, kBoxFill, kBoxBorder, 3), {-214, 440, 0}, box);
-    Image* modeIcon = MakeImage(e, modeBox->gameObject(), "Mode Icon", art::IconSprite(art::Icon::Classic, 60), {-56, 0, 0}, onBox);
+    // ---- header: an opaque shelf above the board, in front of the blocks and the
+    // result banner, behind the score line. Blocks dropping in and banners flying
+    // down come out from under its lower edge instead of crossing the score line.
+    MakeSprite(e, canvas, "Header", art::HeaderBand(700, 260), {0, kHeaderBottom, 0}, {"Foreground", 20});
+    MakeSprite(e, canvas, "Header Top", art::Solid(Rgba(12, 16, 54), 700, 900), {0, kHeaderBottom + 260 + 449, 0},
+               {"Foreground", 20});
+
+    // ---- score line: the mode box on the left and the score box on the right, each
+    // with a caption; the Classic stage sits at the top between the corner buttons.
+    // The mode box's object stands at the middle of the line and draws its panel to
+    // the left, so in OneStage the score box, moved to the mode box's place, is centred.
+    Look box{"UI", 0}, onBox{"UI", 3};
+    GameObject* modeGo = MakeObject(e, canvas, "Mode Box", {0, kLineY, 0});
+    Image* modePanel = MakeImage(e, modeGo, "Mode Panel", art::RoundedRect(kBoxW, kBoxH, 26, kBoxFill, kBoxBorder, 3),
+                                 {-kBoxX, 0, 0}, box);
+    GameObject* modePanelGo = modePanel->gameObject();
+    MakeText(e, modePanelGo, "Mode Caption", ModeCaption(mode), {-kBoxW / 2 + 20, 31, 0}, 19, kCaption, onBox, TextAlign::Left);
+    Image* modeIcon = MakeImage(e, modePanelGo, "Mode Icon", art::IconSprite(art::Icon::Classic, 46), {-kBoxW / 2 + 42, -6, 0}, onBox);
     auto* modeImage = modeIcon->gameObject()->AddComponent<ModeImage>();
-    modeImage->targetSprite = art::IconSprite(art::Icon::Classic, 60);
-    modeImage->timeSprite = art::IconSprite(art::Icon::Timed, 60);
-    modeImage->moveSprite = art::IconSprite(art::Icon::Move, 60);
-    TextLabel* modeNumber = MakeText(e, modeBox->gameObject(), "Mode Number", "", {30, 0, 0}, 38, Color::White(), onBox2);
+    modeImage->targetSprite = art::IconSprite(art::Icon::Classic, 46);
+    modeImage->timeSprite = art::IconSprite(art::Icon::Timed, 46);
+    modeImage->moveSprite = art::IconSprite(art::Icon::Move, 46);
+    TextLabel* modeNumber = MakeText(e, modePanelGo, "Mode Number", "", {-kBoxW / 2 + 78, -6, 0}, 44, Color::White(), onBox,
+                                     TextAlign::Left);
 
-    Image* stageBox = MakeImage(e, canvas, "Stage Box", art::RoundedRect(150, 100, 30, kBoxFill, kBoxBorder, 3), {-12, 440, 0}, box);
-    MakeText(e, stageBox->gameObject(), "Stage Caption", "STAGE", {0, 24, 0}, 20, kCaption, onBox);
-    TextLabel* stageText = MakeText(e, stageBox->gameObject(), "Stage Number", "1", {0, -12, 0}, 40, Color::White(), onBox);
+    Image* stageBox = MakeImage(e, canvas, "Stage Box", art::RoundedRect(210, 62, 31, kBoxFill, kBoxBorder, 3), {0, kTopRowY, 0}, box);
+    MakeText(e, stageBox->gameObject(), "Stage Caption", "STAGE", {-14, 0, 0}, 19, kCaption, onBox, TextAlign::Right);
+    TextLabel* stageText = MakeText(e, stageBox->gameObject(), "Stage Number", "1", {0, 0, 0}, 36, Color::White(), onBox,
+                                    TextAlign::Left);
 
-    Image* scoreBox = MakeImage(e, canvas, "Score Box", art::RoundedRect(200, 100, 30, kBoxFill, kBoxBorder, 3), {204, 440, 0}, box);
-    MakeText(e, scoreBox->gameObject(), "Score Caption", "SCORE", {0, 26, 0}, 20, kCaption, onBox);
-    TextLabel* scoreText = MakeText(e, scoreBox->gameObject(), "Score Number", "0", {0, -10, 0}, 40, Color::White(), onBox);
-    MakeText(e, scoreBox->gameObject(), "Best Caption", "BEST", {-40, -74, 0}, 20, kCaption, onBox);
-    TextLabel* bestText = MakeText(e, scoreBox->gameObject(), "Best Number", "0", {-10, -74, 0}, 24, kGold, onBox, TextAlign::Left);
+    Image* scoreBox = MakeImage(e, canvas, "Score Box", art::RoundedRect(kBoxW, kBoxH, 26, kBoxFill, kBoxBorder, 3),
+                                {kBoxX, kLineY, 0}, box);
+    GameObject* scoreGo = scoreBox->gameObject();
+    MakeText(e, scoreGo, "Score Caption", "SCORE", {-kBoxW / 2 + 20, 31, 0}, 19, kCaption, onBox, TextAlign::Left);
+    // The flying numbers land 22 below the score's centre, inside the box's lower
+    // half, and shrink to nothing there; the best sits in the upper corner, away from them.
+    TextLabel* scoreText = MakeText(e, scoreGo, "Score Number", "0", {0, -6, 0}, 46, Color::White(), onBox);
+    MakeText(e, scoreGo, "Best Caption", "BEST", {34, 31, 0}, 19, kCaption, onBox, TextAlign::Right);
+    TextLabel* bestText = MakeText(e, scoreGo, "Best Number", "0", {42, 31, 0}, 22, kGold, onBox, TextAlign::Left);
+
+    // ---- the status line under the board: the selected group's size and worth
+    GameObject* tagPanel = MakeImage(e, canvas, "Selection Tag Panel", art::RoundedRect(330, 52, 26, kBoxFill, kBoxBorder, 2),
+                                     {0, kTagY, 0}, box)->gameObject();
+    TextLabel* tag = MakeText(e, canvas, "Selection Tag", "", {0, kTagY, 0}, 28, Color::White(), onBox);
 
     // ---- intro panel, bonus panel, result banner, praise, stage-clear icon
     Image* info = MakeImage(e, canvas, "Stage Info", art::RoundedRect(560, 320, 44, Rgba(40, 30, 100, 235), Rgba(255, 255, 255, 90), 4),
@@ -119,6 +176,8 @@ void BuildGameScene(Engine& e) {
     for (TextLabel* l : {l1, l2, l3}) l->outline = Rgba(20, 10, 60, 200);
     infoGo->SetActive(false);
 
+    // The bonus panel over the upper board and the praise over the lower board never
+    // meet, though a praise may still be fading when the bonus panel opens.
     Image* bonus = MakeImage(e, canvas, "Bonus Panel", art::RoundedRect(520, 170, 40, Rgba(40, 30, 100, 235), Rgba(255, 255, 255, 90), 4),
                              {0, 190, -5}, {"UI", 10});
     GameObject* bonusGo = bonus->gameObject();
@@ -126,14 +185,20 @@ void BuildGameScene(Engine& e) {
     MakeText(e, bonusGo, "Remain Block", "", {0, -36, 0}, 32, Color::White(), {"UI", 11});
     bonusGo->SetActive(false);
 
+    // The banner hangs from its position: resting at y 380 it fills the space just
+    // under the header instead of lying across the score line, and on its way down
+    // it slides out from behind the header.
     Image* banner = MakeImage(e, canvas, "Result Banner", art::Lettering("", 600, 150, Color::White(), Color{0, 0, 0, 1}),
-                              {0, 760, -6}, {"UI", 12});
+                              {0, 760, -6}, {"Foreground", 5});
+    banner->usesOwnPivot = true;
+    banner->SetPivot({0.5f, kBannerPivotY});
 
-    Image* praise = MakeImage(e, canvas, "Praise", art::Lettering("Good!", 560, 150, kGold, Rgba(120, 20, 60)), {0, 120, -6}, {"UI", 13});
+    Image* praise = MakeImage(e, canvas, "Praise", art::Lettering("Good!", 560, 150, kGold, Rgba(120, 20, 60)), {0, kPraiseY, -6},
+                              {"UI", 13});
     praise->gameObject()->SetActive(false);
 
-    Image* stageClear = MakeImage(e, canvas, "Stage Clear Icon", art::IconSprite(art::Icon::Star, 90, kGold), {-224, 386, -6}, {"UI", 14});
-    MakeText(e, stageClear->gameObject(), "Clear Caption", "CLEAR", {0, -4, 0}, 18, Rgba(120, 60, 0), {"UI", 15});
+    Image* stageClear = MakeImage(e, canvas, "Stage Clear Icon", art::IconSprite(art::Icon::Star, 58, kGold), {-224, 386, -6}, {"UI", 14});
+    MakeText(e, stageClear->gameObject(), "Clear Caption", "CLEAR", {0, -3, 0}, 12, Rgba(120, 60, 0), {"UI", 15});
     stageClear->gameObject()->SetActive(false);
 
     // ---- controller
@@ -143,11 +208,11 @@ void BuildGameScene(Engine& e) {
     Main* main = mainGo->AddComponent<Main>();
 
     // ---- top corners
-    Toggle* sound = MakeIconToggle(e, canvas, "Sound Toggle", {-268, 528, 0}, 76, Rgba(255, 255, 255, 40), art::Icon::SoundOff,
+    Toggle* sound = MakeIconToggle(e, canvas, "Sound Toggle", {-270, kTopRowY, 0}, 68, kBoxFill, art::Icon::SoundOff,
                                    art::Icon::SoundOn, {"UI", 3});
     sound->onValueChanged = [main](bool on) { main->OnSoundToggle(on); };
     art::Icon pauseIcon = art::Icon::Pause;
-    MakeButton(e, canvas, "Pause Button", {268, 528, 0}, {76, 76}, Rgba(255, 255, 255, 40), [main] { main->OnPauseButton(); },
+    MakeButton(e, canvas, "Pause Button", {270, kTopRowY, 0}, {68, 68}, kBoxFill, [main] { main->OnPauseButton(); },
                {"UI", 3}, &pauseIcon);
 
     // ---- popups
@@ -170,14 +235,33 @@ void BuildGameScene(Engine& e) {
     }, popButton, &home, "Menu", 38);
 
     GameObject* over = MakePopup(e, canvas, "Game Over Popup", "GAME OVER");
-    MakeText(e, over, "Score Caption", "SCORE", {0, 150, 0}, 28, kCaption, {"Popup", 7});
-    TextLabel* finalScore = MakeText(e, over, "Score", "0", {0, 80, 0}, 84, kGold, {"Popup", 7});
+    MakeText(e, over, "Score Caption", "SCORE", {0, 200, 0}, 28, kCaption, {"Popup", 7});
+    TextLabel* finalScore = MakeText(e, over, "Score", "0", {0, 140, 0}, 84, kGold, {"Popup", 7});
     finalScore->outline = Rgba(120, 60, 0, 200);
-    MakeButton(e, over, "Restart Button", {0, -60, 0}, {340, 104}, Rgba(70, 160, 250), [main, close] {
+    TextLabel* overBest = MakeText(e, over, "Best Score", "BEST 0", {0, 72, 0}, 30, kCaption, {"Popup", 7});
+    // The ribbon wears the celebration's gold and stars.
+    Image* newBest = MakeImage(e, over, "New Best", art::RoundedRect(260, 54, 27, kGold, Rgba(255, 255, 255, 200), 3), {0, 18, 0},
+                               {"Popup", 7});
+    MakeText(e, newBest->gameObject(), "New Best Label", "New best!", {0, 0, 0}, 32, Rgba(110, 40, 0), {"Popup", 8});
+    for (float x : {-108.0f, 108.0f})
+        MakeImage(e, newBest->gameObject(), "New Best Star", art::IconSprite(art::Icon::Star, 34, Rgba(255, 250, 220)), {x, 0, 0},
+                  {"Popup", 8});
+    newBest->gameObject()->SetActive(false);
+    auto* summary = over->AddComponent<GameOverSummary>();
+    summary->finalScore = [main] { return main->score; };
+    summary->bestAtStart = [main] { return main->bestScore; };
+    summary->storedBest = [main] {
+        std::string key = main->BestScoreKey();
+        return key.empty() ? 0 : Prefs().GetInt(key);
+    };
+    summary->assisted = [main] { return main->assisted; };
+    summary->bestText = overBest;
+    summary->newBestGo = newBest->gameObject();
+    MakeButton(e, over, "Restart Button", {0, -80, 0}, {340, 104}, Rgba(70, 160, 250), [main, close] {
         close();
         main->RestartGame();
     }, popButton, &restart, "Play Again", 36);
-    Button* overHome = MakeButton(e, over, "Home Button", {0, -190, 0}, {340, 104}, Rgba(250, 110, 90), [main, close] {
+    Button* overHome = MakeButton(e, over, "Home Button", {0, -200, 0}, {340, 104}, Rgba(250, 110, 90), [main, close] {
         close();
         main->GotoMainMenu();
     }, popButton, &home, "Menu", 38);
@@ -217,16 +301,41 @@ void BuildGameScene(Engine& e) {
     };
 
     // ---- templates
-    main->block_blue = MakeBlockTemplate(e, "block_blue", 0);
-    main->block_green = MakeBlockTemplate(e, "block_green", 1);
-    main->block_purple = MakeBlockTemplate(e, "block_purple", 2);
-    main->block_red = MakeBlockTemplate(e, "block_red", 3);
-    main->block_yellow = MakeBlockTemplate(e, "block_yellow", 4);
-    main->bubbleFxPrefab = MakeBurstTemplate(e, "Bubble Fx", {0, 0, -1}, 16, 300, 0.75f, art::SoftDot(), false, 12, 30);
-    main->excellentPsPrefab = MakeBurstTemplate(e, "Excellent Fx", {0, 120, -7}, 70, 560, 1.4f, art::Sparkle(), true, 18, 40);
-    main->clearedPsPrefab = MakeBurstTemplate(e, "Cleared Fx", {0, 300, -7}, 110, 650, 2.2f, art::Sparkle(), true, 18, 44);
+    main->block_blue = MakeBlockTemplate(e, "block_blue", 0, shapes);
+    main->block_green = MakeBlockTemplate(e, "block_green", 1, shapes);
+    main->block_purple = MakeBlockTemplate(e, "block_purple", 2, shapes);
+    main->block_red = MakeBlockTemplate(e, "block_red", 3, shapes);
+    main->block_yellow = MakeBlockTemplate(e, "block_yellow", 4, shapes);
+    // Reduced motion: fewer, slower and shorter-lived particles (the effects'
+    // lifetimes on screen are the game's and stay as they are).
+    const float m = calm ? 0.45f : 1.0f;
+    auto count = [calm](int n) { return calm ? std::max(4, n / 3) : n; };
+    main->bubbleFxPrefab = MakeBurstTemplate(e, "Bubble Fx", {0, 0, -1}, count(16), 300 * m, 0.75f * m, art::SoftDot(), false, 12, 30);
+    main->excellentPsPrefab =
+        MakeBurstTemplate(e, "Excellent Fx", {0, kPraiseY, -7}, count(70), 560 * m, 1.4f * m, art::Sparkle(), true, 18, 40);
+    main->clearedPsPrefab = MakeBurstTemplate(e, "Cleared Fx", {0, 300, -7}, count(110), 650 * m, 2.2f * m, art::Sparkle(), true, 18, 44);
     main->scoreFxPrefab = MakeScoreTemplate(e, "Score Fx", 30, Color::White())->gameObject();
-    main->scoreBigFxPrefab = MakeScoreTemplate(e, "Score Big Fx", 64, kGold)->gameObject();
+    // 56 high: over a block of the top row the group's total still ends under the header.
+    main->scoreBigFxPrefab = MakeScoreTemplate(e, "Score Big Fx", 56, kGold)->gameObject();
+
+    // ---- selection outline and status line
+    auto* marker = canvas->AddComponent<SelectionMarker>();
+    marker->board.columns = Main::WIDTH;
+    marker->board.rows = Main::HEIGHT;
+    marker->board.blockAt = [main](int x, int y) -> GameObject* {
+        Block* b = main->BlockAt(x, y);
+        return b ? b->gameObject() : nullptr;
+    };
+    marker->board.selectedAt = [main](int x, int y) {
+        Block* b = main->BlockAt(x, y);
+        return b && b->state() != Block::StateType::STATE_NORMAL;
+    };
+    marker->board.inputOpen = [main] { return main->userInputEnabled; };
+    marker->board.inPlay = [main] { return !main->_finished && !main->_onProcessing; };
+    marker->tag = tag;
+    marker->tagPanel = tagPanel;
+    marker->reducedMotion = calm;
+    main->onCannotPop = [marker](int x, int y) { marker->ShakeLoneBlock(x, y); };
 
     // ---- the controller's scene-configured references
     main->pausePop = pause;
@@ -241,9 +350,9 @@ void BuildGameScene(Engine& e) {
     main->modeNumberText = modeNumber;
     main->stageText = stageText;
     main->soundToggle = sound;
-    main->modeGo = modeBox->gameObject();
+    main->modeGo = modeGo;
     main->stageGo = stageBox->gameObject();
-    main->scoreGo = scoreBox->gameObject();
+    main->scoreGo = scoreGo;
     main->resultImageGo = banner;
     main->extraPopImageGo = praise;
     main->goodSprite = art::Lettering("Good!", 460, 130, kGold, Rgba(150, 40, 10));
@@ -255,7 +364,7 @@ void BuildGameScene(Engine& e) {
     main->nomoremoveTextSprite = art::Lettering("NO MORE MOVES", 620, 120, Rgba(255, 190, 110), Rgba(110, 40, 0));
     main->timeoverTextSprite = art::Lettering("TIME OVER", 560, 130, Rgba(255, 190, 110), Rgba(110, 40, 0));
     CreateSaveNotice(e, canvas, -490);
-    BuildHintParts(e, canvas, over, main);
+    BuildHintParts(e, canvas, over, main, kBoxFill);
 }
 
 void RegisterScenes(Engine& engine) {

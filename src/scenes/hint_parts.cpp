@@ -7,11 +7,11 @@
 
 namespace tf::scenes {
 
-void BuildHintParts(Engine& e, GameObject* canvas, GameObject* gameOverPop, Main* main) {
+void BuildHintParts(Engine& e, GameObject* canvas, GameObject* gameOverPop, Main* main, Color face) {
     Hint* hint = main->gameObject()->AddComponent<Hint>();
     hint->main = main;
     // Left of the pause button, in the same quiet face as the corner buttons.
-    Button* button = MakeButton(e, canvas, "Hint Button", {164, 528, 0}, {112, 76}, Rgba(255, 255, 255, 40),
+    Button* button = MakeButton(e, canvas, "Hint Button", {164, 528, 0}, {112, 68}, face,
                                 [hint] { hint->Ask(); }, {"UI", 3}, nullptr, "Hint", 30);
     hint->button = button->gameObject();
 

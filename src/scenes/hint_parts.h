@@ -9,6 +9,7 @@ class Main;
 
 namespace tf::scenes {
 
-void BuildHintParts(Engine& e, GameObject* canvas, GameObject* gameOverPop, Main* main);
+// face: the fill of the corner buttons beside it.
+void BuildHintParts(Engine& e, GameObject* canvas, GameObject* gameOverPop, Main* main, Color face);
 
 }  // namespace tf::scenes

@@ -80,6 +80,21 @@ Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, V
     return toggle;
 }
 
+Toggle* MakeCheckbox(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Look look) {
+    // An unseen face on the checkbox's own layer, so a press finds it above its popup.
+    Image* face = MakeImage(e, parent, name, art::Solid({0, 0, 0, 0}, size, size), local, look);
+    face->SetAlpha(0);
+    GameObject* go = face->gameObject();
+    auto* toggle = go->AddComponent<Toggle>();
+    toggle->hitSize = {size, size};
+    Image* on = MakeImage(e, go, "On", art::CheckboxFace(true, size), {0, 0, 0}, look);
+    Image* off = MakeImage(e, go, "Off", art::CheckboxFace(false, size), {0, 0, 0}, look);
+    toggle->onGraphic = on->gameObject();
+    toggle->offGraphic = off->gameObject();
+    toggle->SetIsOnWithoutNotify(false);
+    return toggle;
+}
+
 void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden) {
     GameObject* popupsGo = MakeObject(e, nullptr, "PopupManager", {0, 0, 0});
     auto* popups = popupsGo->AddComponent<PopupManager>();

@@ -30,6 +30,9 @@ Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 
 Toggle* MakeIconToggle(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Color face,
                        art::Icon onIcon, art::Icon offIcon, Look look);
 
+// A settings checkbox: a green disc with a tick when on, an empty grey ring when off.
+Toggle* MakeCheckbox(Engine& e, GameObject* parent, const std::string& name, Vec3 local, float size, Look look);
+
 // The scene's PopupManager with its dimming layer and the invisible full-screen
 // button behind popups, which calls onHidden.
 void MakePopupPresenter(Engine& e, GameObject* canvas, std::function<void()> onHidden);

@@ -11,7 +11,9 @@
 #include "frontend/store_links.h"
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
+#include "frontend/play_options.h"
 #include "scenes/game_scene.h"
+#include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -90,24 +92,30 @@ void BuildSettingsTemplate(Engine& e, GameObject* canvas, TitleMain* title) {
     GameObject* settings = e.CreateTemplate("Settings Popup");
     settings->SetPosition({0, 0, -20});
     auto* panel = settings->AddComponent<Image>();
-    panel->SetSprite(art::RoundedRect(480, 700, 48, kPanel, kPanelRim, 4));
+    panel->SetSprite(art::RoundedRect(480, 820, 48, kPanel, kPanelRim, 4));
     panel->sortingLayer = "Popup";
     panel->sortingOrder = 5;
     panel->raycastTarget = true;
     settings->AddComponent<SettingPop>();
+    settings->AddComponent<PlayOptionsPop>();
     Look inner{"Popup", 7};
-    MakeText(e, settings, "Title", "SETTINGS", {0, 280, 0}, 44, Color::White(), inner);
-    MakeText(e, settings, "Music Label", "Music", {-40, 170, 0}, 36, Color::White(), inner, TextAlign::Left);
-    MakeText(e, settings, "Sound Label", "Sound effects", {-40, 70, 0}, 36, Color::White(), inner, TextAlign::Left);
-    MakeIconToggle(e, settings, "BGM checkbox", {-110, 170, 0}, 72, kYes, art::Icon::Check, art::Icon::Close, {"Popup", 8});
-    MakeIconToggle(e, settings, "SFX checkbox", {-110, 70, 0}, 72, kYes, art::Icon::Check, art::Icon::Close, {"Popup", 8});
+    MakeText(e, settings, "Title", "SETTINGS", {0, 340, 0}, 44, Color::White(), inner);
+    MakeText(e, settings, "Music Label", "Music", {-40, 240, 0}, 36, Color::White(), inner, TextAlign::Left);
+    MakeText(e, settings, "Sound Label", "Sound effects", {-40, 150, 0}, 36, Color::White(), inner, TextAlign::Left);
+    MakeCheckbox(e, settings, "BGM checkbox", {-110, 240, 0}, 72, {"Popup", 8});
+    MakeCheckbox(e, settings, "SFX checkbox", {-110, 150, 0}, 72, {"Popup", 8});
     // Advert choices: house adverts on or off, and the consent form again.
-    MakeText(e, settings, "Ads Label", "House adverts", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
-    MakeIconToggle(e, settings, "Ads checkbox", {-110, -30, 0}, 72, kYes, art::Icon::Check, art::Icon::Close, {"Popup", 8});
+    MakeText(e, settings, "Ads Label", "House adverts", {-40, 60, 0}, 36, Color::White(), inner, TextAlign::Left);
+    MakeCheckbox(e, settings, "Ads checkbox", {-110, 60, 0}, 72, {"Popup", 8});
+    // Display choices, read when a game scene is built.
+    MakeText(e, settings, "Shapes Label", "Shapes on blocks", {-40, -30, 0}, 36, Color::White(), inner, TextAlign::Left);
+    MakeText(e, settings, "Motion Label", "Reduced motion", {-40, -120, 0}, 36, Color::White(), inner, TextAlign::Left);
+    MakeCheckbox(e, settings, "Shapes checkbox", {-110, -30, 0}, 72, {"Popup", 8});
+    MakeCheckbox(e, settings, "Motion checkbox", {-110, -120, 0}, 72, {"Popup", 8});
     art::Icon privacy = art::Icon::Info;
-    MakeButton(e, settings, "Privacy Button", {0, -140, 0}, {300, 76}, Rgba(255, 255, 255, 40), [] {}, {"Popup", 8},
+    MakeButton(e, settings, "Privacy Button", {0, -225, 0}, {300, 76}, Rgba(255, 255, 255, 40), [] {}, {"Popup", 8},
                &privacy, "Advert consent", 28);
-    MakeButton(e, settings, "Close Button", {0, -260, 0}, {240, 90}, kNo, [] {}, {"Popup", 8}, nullptr, "Close", 36);
+    MakeButton(e, settings, "Close Button", {0, -330, 0}, {240, 90}, kNo, [] {}, {"Popup", 8}, nullptr, "Close", 36);
     title->settingsPopTemplate = settings;
     title->popupParent = canvas;
 }
@@ -214,6 +222,7 @@ void BuildTitleScene(Engine& e) {
     title->moreGamePop = BuildStorePopup(e, canvas, title, "More Games Popup", links.android);
     title->moreGamePop_ios = BuildStorePopup(e, canvas, title, "More Games Popup iOS", links.ios);
 
+    BuildGuide(e, canvas, {186, 512, 0});
     KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
     keys->defaultFocus = e.Find("Play Button");
     keys->muteToggle = sound;

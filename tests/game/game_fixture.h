@@ -31,7 +31,10 @@ struct GameFixture {
     LocalSdks* online = &host.online();
     Main* main = nullptr;
 
-    explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960) {
+    // storeValues: written to the store before the scene is built (options it reads then).
+    explicit GameFixture(GameMode mode = GameMode::OneStage, int width = 540, int height = 960,
+                         const std::vector<std::pair<std::string, int>>& storeValues = {}) {
+        for (const auto& [key, value] : storeValues) store->SetInt(key, value);
         engine.SetScreenSize(width, height);
         engine.random().Seed(7);
         Main::gameMode = mode;

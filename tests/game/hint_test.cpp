@@ -140,7 +140,8 @@ TEST_P(AssistedGame, KeepsNoBestScoreAndSubmitsNothing) {
     const std::string key = std::string(c.mode) == "Classic" ? "bestScore_classic" : "bestScore_1stage";
     RunResult t = RunTrace(std::string("signed-in true\nstore-set ") + key + " 10\nmode " + c.mode + "\nboard\n" +
                            OnePopBoard() + "scene 1\nwait 6\n" + (c.hint ? "hint\nframes 1\ndump state\n" : "") +
-                           "tap 0 9\ntap 0 9\nwait 15\ndump state\ndump object Game Over Popup/Assisted\n");
+                           "tap 0 9\ntap 0 9\nwait 15\ndump state\ndump object Game Over Popup/Assisted\n" +
+                           "dump object Game Over Popup/New Best\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.State("popup"), "\"Game Over Popup\"") << "the game has ended";
     const bool bestWritten = t.Count("store-set", "\"" + key + "\"") > 0;
@@ -150,6 +151,10 @@ TEST_P(AssistedGame, KeepsNoBestScoreAndSubmitsNothing) {
     EXPECT_EQ(t.State("assisted"), c.hint ? "True" : "");
     const std::string mark = t.First("object", "\"Game Over Popup/Assisted\"").detail;
     EXPECT_EQ(mark.find("hidden-or-missing") == std::string::npos, c.hint) << mark;
+    // The popup's best line and ribbon: the pop of ten beats the stored 10 only unassisted.
+    EXPECT_EQ(t.Last("text", "\"Best Score\"").detail, std::string("\"Best Score\" \"BEST ") + (c.hint ? "10" : "500") + "\"");
+    const std::string ribbon = t.Last("object", "\"Game Over Popup/New Best\"").detail;
+    EXPECT_EQ(ribbon.find("hidden-or-missing") == std::string::npos, !c.hint) << ribbon;
     if (c.hint) {
         EXPECT_EQ(t.State("hint", 0), "0,9/10") << "the only group on the board";
         EXPECT_EQ(t.State("best"), "10") << "the score line's best stays the stored one";

@@ -22,7 +22,7 @@ TEST(Keyboard, FocusMovesOverTheTitleButtonsInReadingOrderAndByDirection) {
         {{"tab"}, "Play Button"},  // the first key only shows the ring, on Play
         {{"tab", "tab"}, "Sound Toggle"},
         {{"tab", "shift+tab"}, "1 Stage Button"},
-        {{"tab", "tab", "tab", "tab", "tab", "tab"}, "Info Button"},  // wraps round to the top
+        {{"tab", "tab", "tab", "tab", "tab", "tab"}, "Help Button"},  // wraps round to the top
         {{"tab", "up", "up", "right"}, "Timed Button"},
         {{"tab", "down", "right", "d"}, "Settings Button"},
         {{"tab", "down", "down"}, "Leaderboard Button"},  // nothing further down

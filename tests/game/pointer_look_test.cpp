@@ -65,7 +65,7 @@ TEST(PointerLook, AHeldButtonIsHitWhereverItIsDrawnSunk) {
     GameFixture f(GameMode::Move);
     f.Frames(280);
     GameObject* pause = f.engine.Find("Pause Button");
-    Vec3 bottom = pause->position() - Vec3{0, 38 + 2, 0};  // 2 units below its resting face
+    Vec3 bottom = pause->position() - Vec3{0, 34 + 2, 0};  // 2 units below its resting face (68 high)
     Vec3 at = Camera::main()->WorldToScreenPoint(bottom);
     Pointer(f, ScreenOf(pause), true, false, true);
     Pointer(f, {at.x, at.y}, false, false, true);

@@ -3,11 +3,14 @@
 // visible glyphs; sprites are shared per argument set.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "assets/art/app_icon.h"
 #include "assets/art/sprites.h"
+#include "colour_distance.h"
 
 namespace tf {
 namespace {
@@ -41,7 +44,8 @@ Px MeanOf(const SpriteData& s, int x0, int y0, int x1, int y1) {
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n), static_cast<int>(a / n)};
 }
 
-const int kTable[5][3] = {{40, 195, 251}, {105, 218, 76}, {171, 39, 253}, {251, 39, 101}, {251, 221, 40}};
+// The blocks' own palette (the bubble bursts keep the colour table of the effects).
+const int kTable[5][3] = {{25, 130, 250}, {80, 203, 121}, {101, 4, 190}, {201, 10, 59}, {255, 240, 47}};
 
 TEST(ArtBlock, FillsItsCellFromTheLowerLeftCorner) {
     for (int c = 0; c < 5; ++c)
@@ -63,15 +67,16 @@ TEST(ArtBlock, FillsItsCellFromTheLowerLeftCorner) {
         }
 }
 
-TEST(ArtBlock, CentreShowsTheTableColour) {
+TEST(ArtBlock, CentreShowsThePaletteColour) {
     for (int c = 0; c < 5; ++c) {
         SCOPED_TRACE(c);
         const SpriteData& s = *art::Block(c, false);
         int n = s.width;
         Px m = MeanOf(s, n * 3 / 8, n * 3 / 8, n * 5 / 8, n * 5 / 8);
-        EXPECT_NEAR(m.r, kTable[c][0], 30);
-        EXPECT_NEAR(m.g, kTable[c][1], 30);
-        EXPECT_NEAR(m.b, kTable[c][2], 30);
+        // The lit face is a little lighter than the palette colour.
+        EXPECT_NEAR(m.r, kTable[c][0], 36);
+        EXPECT_NEAR(m.g, kTable[c][1], 36);
+        EXPECT_NEAR(m.b, kTable[c][2], 36);
         EXPECT_EQ(art::BlockColor(c), Color::FromBytes(kTable[c][0], kTable[c][1], kTable[c][2]));
     }
 }
@@ -95,6 +100,103 @@ TEST(ArtBlock, SelectedIsClearlyBrighterWithAWhiteRimAndKeepsItsHue) {
         int channels[3] = {m.r, m.g, m.b};
         for (int k = 0; k < 3; ++k) EXPECT_GE(channels[strongest], channels[k]);
     }
+}
+
+// Sampled from the drawn blocks, as a player sees them, not from the palette table:
+// the five faces stay clearly apart for red-, green- and blue-blind players.
+TEST(ArtBlock, FacesStayApartUnderColourVisionDeficiencies) {
+    std::array<test::Rgb8, 5> faces;
+    for (int c = 0; c < 5; ++c) {
+        const SpriteData& s = *art::Block(c, false);
+        int n = s.width;
+        Px m = MeanOf(s, n * 3 / 8, n * 3 / 8, n * 5 / 8, n * 5 / 8);
+        faces[static_cast<std::size_t>(c)] = {m.r, m.g, m.b};
+    }
+    struct View {
+        const char* name;
+        const test::Matrix* m;
+        double least;
+    };
+    // CIEDE2000 of 10 and more reads as plainly different colours side by side.
+    for (View v : {View{"normal", &test::kNormalVision, 25}, View{"deuteranopia", &test::kDeuteranopia, 12},
+                   View{"protanopia", &test::kProtanopia, 12}, View{"tritanopia", &test::kTritanopia, 12}})
+        for (int i = 0; i < 5; ++i)
+            for (int j = i + 1; j < 5; ++j) {
+                double d = test::Ciede2000(test::SeenAs(faces[static_cast<std::size_t>(i)], *v.m),
+                                           test::SeenAs(faces[static_cast<std::size_t>(j)], *v.m));
+                EXPECT_GE(d, v.least) << v.name << ": colours " << i << " and " << j;
+            }
+}
+
+// The old palette fails the check above: the check can tell a poor palette.
+TEST(ArtBlock, ColourDistanceTellsGreenFromYellowPoorlyForTheOldPalette) {
+    double d = test::Ciede2000(test::SeenAs({105, 218, 76}, test::kProtanopia), test::SeenAs({251, 221, 40}, test::kProtanopia));
+    EXPECT_LT(d, 8);
+    EXPECT_NEAR(test::Ciede2000(test::SeenAs({255, 0, 0}, test::kNormalVision), test::SeenAs({255, 0, 0}, test::kNormalVision)), 0,
+                1e-9);
+}
+
+// Pixels of the face centre where the symbol block differs from the plain one.
+std::vector<bool> SymbolMask(int c) {
+    const SpriteData& plain = *art::Block(c, false);
+    const SpriteData& marked = *art::Block(c, false, true);
+    std::vector<bool> mask(plain.pixels.size());
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            Px a = At(plain, x, y), b = At(marked, x, y);
+            mask[static_cast<std::size_t>(y) * plain.width + x] = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 120;
+        }
+    return mask;
+}
+
+TEST(ArtBlock, EveryColourCarriesItsOwnSymbolWhenAsked) {
+    std::vector<std::vector<bool>> masks;
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NE(art::Block(c, false, true), art::Block(c, false));
+        std::vector<bool> mask = SymbolMask(c);
+        int n = art::Block(c, false)->width, marked = 0, outside = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool m = mask[static_cast<std::size_t>(y) * n + x];
+                marked += m;
+                // The symbol keeps to the middle of the face, clear of the rim.
+                if (m && (x < n / 8 || x > n * 7 / 8 || y < n / 8 || y > n * 7 / 8)) ++outside;
+            }
+        EXPECT_GT(marked, n * n / 16) << "a symbol big enough to read";
+        EXPECT_EQ(outside, 0);
+        masks.push_back(std::move(mask));
+    }
+    for (int i = 0; i < 5; ++i)
+        for (int j = i + 1; j < 5; ++j) {
+            int differ = 0;
+            for (std::size_t k = 0; k < masks[static_cast<std::size_t>(i)].size(); ++k)
+                differ += masks[static_cast<std::size_t>(i)][k] != masks[static_cast<std::size_t>(j)][k];
+            EXPECT_GT(differ, 250) << "symbols " << i << " and " << j << " look alike";
+        }
+}
+
+TEST(ArtCheckbox, OffIsAnEmptyGreyRingAndOnAGreenDiscWithATick) {
+    const SpriteData& on = *art::CheckboxFace(true, 72);
+    const SpriteData& off = *art::CheckboxFace(false, 72);
+    int n = on.width;
+    auto greenish = [](Px p) { return p.g > p.r + 40 && p.g > p.b + 20; };
+    int onGreen = 0, onWhite = 0, offGreen = 0, offOpaqueInside = 0, offGrey = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Px a = At(on, x, y), b = At(off, x, y);
+            onGreen += a.a > 200 && greenish(a);
+            onWhite += a.a > 200 && std::min({a.r, a.g, a.b}) > 235;
+            offGreen += b.a > 60 && greenish(b);
+            bool inside = std::hypot(x - n / 2.0, y - n / 2.0) < n * 0.3;
+            offOpaqueInside += inside && b.a > 150;
+            offGrey += b.a > 200 && std::abs(b.r - b.g) < 12 && std::abs(b.g - b.b) < 25 && b.r > 120;
+        }
+    EXPECT_GT(onGreen, n * n / 4);
+    EXPECT_GT(onWhite, n * n / 40) << "the tick";
+    EXPECT_EQ(offGreen, 0) << "off shows no green at all";
+    EXPECT_EQ(offOpaqueInside, 0) << "off is empty inside";
+    EXPECT_GT(offGrey, n * 2) << "a visible grey ring";
 }
 
 TEST(ArtBlock, GlowFadesOutBeforeTheCellEdge) {

@@ -24,6 +24,7 @@ protected:
         ASSERT_TRUE(platform_);
         // Silent, in memory, no adverts: the game as a window run sets it up.
         services_ = CreateGameServices("", true, true, false);
+        services_.store->SetInt(PrefKeys::Pref_Key_GuideShown, 1);  // not a first run: no how-to-play guide
         InstallGame(engine_, services_);
         platform_->PumpEvents(engine_);
         Main::gameMode = GameMode::Classic;

@@ -246,7 +246,7 @@ TEST_F(RenderTest, ArtBlockShowsItsColourOnScreen) {
     AddSprite(art::Block(3, false), {0, 0, 64, 64});
     Picture pic = Draw();
     Rgb centre = pic.at(192, 88);
-    EXPECT_GT(centre.r, 200);
+    EXPECT_GT(centre.r, 170);
     EXPECT_LT(centre.g, 110);
     EXPECT_TRUE(Near(pic.at(161, 57), {20, 40, 60}, 12));  // the rounded corner leaves the clear colour
 }

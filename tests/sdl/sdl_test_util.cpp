@@ -20,17 +20,13 @@ std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height) {
     return p;
 }
 
-Picture Snapshot(Renderer& renderer) {
-    std::string path = ::testing::TempDir() + "sdl_frame_" + std::to_string(::getpid()) + ".png";
-    std::string error;
+Picture LoadPicture(const std::string& path) {
     Picture pic;
-    EXPECT_TRUE(renderer.SavePng(path, error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_NE(loaded, nullptr) << path << ": " << IMG_GetError();
     if (!loaded) return pic;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    std::remove(path.c_str());
     pic.width = s->w;
     pic.height = s->h;
     for (int y = 0; y < s->h; ++y) {
@@ -50,6 +46,15 @@ void PushMouseMotion(SDL_Window* window, int x, int y) {
     m.motion.y = y;
     m.motion.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&m);
+}
+
+Picture Snapshot(Renderer& renderer) {
+    std::string path = ::testing::TempDir() + "sdl_frame_" + std::to_string(::getpid()) + ".png";
+    std::string error;
+    EXPECT_TRUE(renderer.SavePng(path, error)) << error;
+    Picture pic = LoadPicture(path);
+    std::remove(path.c_str());
+    return pic;
 }
 
 Sprite SolidSprite(Color c, Vec2 worldSize, int w, int h) {

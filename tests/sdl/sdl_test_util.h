@@ -22,6 +22,8 @@ struct Picture {
 
 // A hidden window of the given size; fails the test if none can be made.
 std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height);
+// Reads a PNG file.
+Picture LoadPicture(const std::string& path);
 // Saves the last frame to a temporary PNG and loads it back.
 Picture Snapshot(Renderer& renderer);
 // Puts a pointer move to window pixel (x, y) into the window's event queue.

@@ -33,14 +33,26 @@ TEST(AppStateStress, EveryNotificationFromAnotherThreadIsDecidedOnTheMainThread)
     // Meanwhile the main thread opens and closes interstitials, which flips the
     // flag the decisions read, and every app-open advert shown is closed again.
     int frame = 0;
+    // Shows counted when each kind was last closed: more since means one is up.
+    std::size_t interstitialsAtClose = 0, appOpensAtClose = 0;
     while (!done || f.queue.pending() > 0) {
         if (frame % 7 == 0) f.manager->ShowFullBanner(0);
-        if (frame % 7 == 3 && f.ads.lastInterstitial) f.ads.lastInterstitial->Close();
-        if (frame % 5 == 4 && f.ads.lastAppOpen) f.ads.lastAppOpen->Close();
+        if (frame % 7 == 3 && f.ads.lastInterstitial) {
+            f.ads.lastInterstitial->Close();
+            interstitialsAtClose = f.log.Count("interstitial.Show");
+        }
+        if (frame % 5 == 4 && f.ads.lastAppOpen) {
+            f.ads.lastAppOpen->Close();
+            appOpensAtClose = f.log.Count("appOpen.Show");
+        }
         f.Frames(1);
         ++frame;
     }
     sdkThread.join();
+    // However many frames the loop took, what it left open closes before the
+    // decisions are looked at.
+    if (f.log.Count("interstitial.Show") > interstitialsAtClose) f.ads.lastInterstitial->Close();
+    if (f.log.Count("appOpen.Show") > appOpensAtClose) f.ads.lastAppOpen->Close();
     f.Frames(3);
     EXPECT_EQ(f.rec.Count("log", "\"App State is Foreground\""), static_cast<std::size_t>((rounds + 1) / 2));
     EXPECT_EQ(f.rec.Count("log", "\"App State is Background\""), static_cast<std::size_t>(rounds / 2));

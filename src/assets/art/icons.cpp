@@ -17,17 +17,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// A five-pointed star, point up, rounded by `round`.
-float StarShape(P q, P c, float outer, float inner, float round) {
-    std::array<P, 10> v;
-    for (int i = 0; i < 10; ++i) {
-        float a = kPi / 2 + static_cast<float>(i) * kPi / 5;
-        float r = (i % 2 == 0 ? outer : inner) - round;
-        v[static_cast<std::size_t>(i)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
-    }
-    return Polygon(q, v) - round;
-}
-
 float Foot(P q) {
     // Local footprint, toes up: sole, separate heel pad and four toes.
     float d = Ellipse(q, {0, 0.06f}, {0.16f, 0.24f});
@@ -128,7 +117,7 @@ float Shape(Icon icon, P q) {
             d = Union(d, Box(q, {0, -0.3f}, {0.08f, 0.2f}, 0.02f));
             d = Union(d, Box(q, {0, -0.5f}, {0.2f, 0.05f}, 0.03f));
             d = Union(d, Box(q, {0, -0.68f}, {0.36f, 0.11f}, 0.05f));
-            return Subtract(d, StarShape(q, {0, 0.36f}, 0.22f, 0.1f, 0.02f));
+            return Subtract(d, Star(q, {0, 0.36f}, 0.22f, 0.1f, 0.02f));
         }
         case Icon::Settings: {  // an eight-toothed gear
             float r = Len(q), a = std::atan2(q.y, q.x);
@@ -144,7 +133,7 @@ float Shape(Icon icon, P q) {
             return Union(d, Box(q, {0, -0.16f}, {0.09f, 0.28f}, 0.06f));
         }
         case Icon::Star:
-            return StarShape(q, {0, -0.05f}, 0.88f, 0.4f, 0.07f);
+            return Star(q, {0, -0.05f}, 0.88f, 0.4f, 0.07f);
         case Icon::Check:
             return Union(Segment(q, {-0.56f, 0.02f}, {-0.18f, -0.38f}, 0.14f),
                          Segment(q, {-0.18f, -0.38f}, {0.6f, 0.46f}, 0.14f));

@@ -71,4 +71,15 @@ Sprite Canvas::Finish(std::string name, Vec2 worldSize, Vec2 pivot, bool dither)
     return s;
 }
 
+float Star(P p, P c, float outer, float inner, float round) {
+    constexpr float pi = 3.14159265f;
+    P v[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = pi / 2 + static_cast<float>(i) * pi / 5;
+        float r = (i % 2 == 0 ? outer : inner) - round;
+        v[i] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+    return Polygon(p, v) - round;
+}
+
 }  // namespace tf::art::raster

@@ -64,6 +64,8 @@ inline float Ellipse(P p, P c, P radii) {
 float Arc(P p, P c, float r, float a0, float a1, float halfWidth);
 // Closed polygon (any winding).
 float Polygon(P p, std::span<const P> v);
+// A five-pointed star, point up, with its corners rounded by `round`.
+float Star(P p, P c, float outer, float inner, float round);
 
 inline float Union(float a, float b) { return std::min(a, b); }
 inline float Subtract(float a, float b) { return std::max(a, -b); }

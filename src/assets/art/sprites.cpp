@@ -19,8 +19,27 @@ namespace {
 constexpr float kPixelsPerUnit = 2;
 constexpr float kCell = 64;
 
+// The symbol of each colour for colour-blind play, as a distance in face units
+// (the face spans about -1..1): circle, triangle, diamond, square, star. Each has a
+// different outline, so no two colours can be confused by shape alone.
+float SymbolShape(int colorType, P q) {
+    switch (colorType) {
+        case 0: return Circle(q, {0, 0}, 0.52f);
+        case 1: {
+            const P v[] = {{0, 0.6f}, {0.6f, -0.46f}, {-0.6f, -0.46f}};
+            return Polygon(q, v) - 0.06f;
+        }
+        case 2: {
+            const P v[] = {{0, 0.66f}, {0.5f, 0}, {0, -0.66f}, {-0.5f, 0}};
+            return Polygon(q, v) - 0.04f;
+        }
+        case 3: return Box(q, {0, 0}, {0.44f, 0.44f}, 0.08f);
+        default: return Star(q, {0, -0.04f}, 0.66f, 0.3f, 0.05f);
+    }
+}
+
 // The look of one block, in cell units (the cell spans 0..64 on both axes).
-Sprite DrawBlock(int colorType, bool selected) {
+Sprite DrawBlock(int colorType, bool selected, bool symbol) {
     const Color base = BlockColor(colorType);
     const Color body = selected ? Lighter(base, 0.16f) : base;
     const P centre{kCell / 2, kCell / 2};
@@ -87,11 +106,24 @@ Sprite DrawBlock(int colorType, bool selected) {
             c = Mix(c, Color::White(), 0.28f * (1 - inner) * (1 - rim));
         }
         c = Mix(c, rimLine, rim * (selected ? 1.0f : 0.55f));
+        if (symbol) {
+            // Pressed into the face with a lip on one side: dark on the light colours,
+            // light on the dark ones, so every symbol stands out from its face.
+            P q{(p.x - faceCentre.x) / 22, (p.y - faceCentre.y) / 22};
+            float sd = SymbolShape(colorType, q) * 22;
+            float lip = SymbolShape(colorType, {q.x, q.y + 1.4f / 22}) * 22;
+            const bool darkFace = 0.2126f * base.r + 0.7152f * base.g + 0.0722f * base.b < 0.6f;
+            const Color ink = darkFace ? Lighter(base, 0.72f) : Darker(base, 0.62f);
+            const Color edge = darkFace ? Darker(body, 0.45f) : Lighter(body, 0.55f);
+            c = Mix(c, edge, 0.7f * (1 - Smooth(-0.5f, 0.5f, lip)));
+            c = Mix(c, ink, 0.9f * (1 - Smooth(-0.5f, 0.5f, sd)));
+        }
         over(WithAlpha(c, cover));
         return out;
     });
     static const char* names[] = {"Blue", "Green", "Purple", "Red", "Yellow"};
-    std::string name = std::string("Block") + names[((colorType % 5) + 5) % 5] + (selected ? "Selected" : "");
+    std::string name = std::string("Block") + names[((colorType % 5) + 5) % 5] + (selected ? "Selected" : "") +
+                       (symbol ? "Symbol" : "");
     return canvas.Finish(std::move(name), {kCell, kCell}, {0, 0});
 }
 
@@ -163,16 +195,69 @@ Sprite DrawRoundedRect(float width, float height, float radius, Color fill, Colo
 }  // namespace
 
 Color BlockColor(int colorType) {
-    static constexpr Color table[] = {Color::FromBytes(40, 195, 251), Color::FromBytes(105, 218, 76),
-                                      Color::FromBytes(171, 39, 253), Color::FromBytes(251, 39, 101),
-                                      Color::FromBytes(251, 221, 40)};
+    // Chosen so the five stay far apart for red-, green- and blue-blind players too
+    // (scripts/cvd_palette.py measures them; docs/colour-vision.md has the figures).
+    static constexpr Color table[] = {Color::FromBytes(25, 130, 250), Color::FromBytes(80, 203, 121),
+                                      Color::FromBytes(101, 4, 190), Color::FromBytes(201, 10, 59),
+                                      Color::FromBytes(255, 240, 47)};
     return table[((colorType % 5) + 5) % 5];
 }
 
-Sprite Block(int colorType, bool selected) {
-    static Cache<std::tuple<int, bool>> cache;
+Sprite Block(int colorType, bool selected, bool symbol) {
+    static Cache<std::tuple<int, bool, bool>> cache;
     int type = ((colorType % 5) + 5) % 5;
-    return cache.Get({type, selected}, [&] { return DrawBlock(type, selected); });
+    return cache.Get({type, selected, symbol}, [&] { return DrawBlock(type, selected, symbol); });
+}
+
+Sprite HeaderBand(float width, float height) {
+    static Cache<std::tuple<float, float>> cache;
+    return cache.Get({width, height}, [&] {
+        // Opaque, so whatever passes behind it (blocks dropping in, banners flying
+        // down) is hidden until it comes out under the lower edge; a lit edge line and
+        // a short shadow below make that edge read as the front of a shelf.
+        const float shadow = 14;
+        Canvas canvas(width, height + shadow, 1);
+        const Color top = Color::FromBytes(12, 16, 54), bottom = Color::FromBytes(34, 28, 96);
+        canvas.Paint([&](P p) {
+            if (p.y < shadow) return Color{0.02f, 0.0f, 0.08f, 0.45f * Smooth(0, shadow, p.y)};
+            float t = Clamp01((p.y - shadow) / height);
+            Color c = Mix(bottom, top, Smooth(0, 1, t));
+            float edge = 1 - Smooth(1.5f, 3.5f, p.y - shadow);
+            return Mix(c, Color::FromBytes(150, 140, 230), 0.8f * edge);
+        });
+        return canvas.Finish("HeaderBand", {width, height + shadow}, {0.5f, shadow / (height + shadow)});
+    });
+}
+
+Sprite CheckboxFace(bool on, float size) {
+    static Cache<std::tuple<bool, float>> cache;
+    return cache.Get({on, size}, [&] {
+        // On: a filled green disc with a white tick. Off: an empty grey ring, so the
+        // two states differ in fill, colour and mark at once.
+        Canvas canvas(size, size, kPixelsPerUnit);
+        const P c{size / 2, size / 2};
+        const float r = size * 0.44f, ring = size * 0.06f;
+        canvas.Paint([&](P p) {
+            float d = Circle(p, c, r);
+            if (!on) {
+                float band = std::fabs(d + ring / 2) - ring / 2;
+                Color grey = Color::FromBytes(150, 150, 170);
+                float inside = canvas.Coverage(d);
+                Color out = WithAlpha(Color::FromBytes(20, 16, 40), 0.35f * inside);
+                float cover = canvas.Coverage(band);
+                return cover > 0 ? Mix(out, WithAlpha(grey, 1), cover) : out;
+            }
+            float cover = canvas.Coverage(d);
+            if (cover <= 0) return Color{0, 0, 0, 0};
+            P q = (p - c) * (1 / r);
+            float tick = Union(Segment(q, {-0.46f, 0.02f}, {-0.12f, -0.34f}, 0.13f),
+                               Segment(q, {-0.12f, -0.34f}, {0.48f, 0.36f}, 0.13f)) * r;
+            Color fill = Mix(Color::FromBytes(60, 190, 110), Color::FromBytes(110, 225, 150), Clamp01(p.y / size));
+            Color col = Mix(fill, Color::White(), canvas.Coverage(tick));
+            return WithAlpha(col, cover);
+        });
+        return canvas.Finish(on ? "CheckboxOn" : "CheckboxOff", {size, size}, {0.5f, 0.5f});
+    });
 }
 
 Sprite Background() {

@@ -11,11 +11,17 @@
 
 namespace tf::art {
 
-// Block colours 0 blue, 1 green, 2 purple, 3 red, 4 yellow (the bubble colour table).
+// Block colours 0 blue, 1 green, 2 purple, 3 red, 4 yellow: the same hues as the
+// bubble colour table, tuned to stay apart under colour-vision deficiencies.
 Color BlockColor(int colorType);
 // A rounded glossy block of about 60 inside its 64 x 64 cell, pivot at the lower-left
-// corner; the selected look is lighter with a white outline and a faint glow.
-Sprite Block(int colorType, bool selected);
+// corner; the selected look is lighter with a white outline and a faint glow. With
+// symbol, the face carries its colour's shape (circle, triangle, diamond, square, star).
+Sprite Block(int colorType, bool selected, bool symbol = false);
+// The opaque band behind the score line; pivot at the middle of its lower edge.
+Sprite HeaderBand(float width, float height);
+// The face of a settings checkbox: a green disc with a tick, or an empty grey ring.
+Sprite CheckboxFace(bool on, float size);
 
 // Night-blue to violet vertical gradient with a few large faint circles; 660 x 1160, centred.
 Sprite Background();

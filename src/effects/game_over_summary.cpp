@@ -1,0 +1,24 @@
+// GameOverSummary: best score and "New best!" on the game-over popup.
+#include "effects/game_over_summary.h"
+
+#include <algorithm>
+#include <string>
+
+
+namespace tf {
+
+void GameOverSummary::OnEnable() { Fill(); }
+
+// The popup may be shown before this behaviour's first frame; filling again each
+// frame while it is open costs nothing, since labels only change on a new text.
+void GameOverSummary::Update() { Fill(); }
+
+void GameOverSummary::Fill() {
+    if (!finalScore || !bestAtStart || !storedBest) return;
+    const int score = finalScore();
+    const bool counts = !(assisted && assisted());
+    if (bestText) bestText->SetText("BEST " + std::to_string(counts ? std::max(storedBest(), score) : storedBest()));
+    if (newBestGo) newBestGo->SetActive(counts && IsNewBest(score, bestAtStart()));
+}
+
+}  // namespace tf
