@@ -76,7 +76,7 @@ scenario_files)
   expect_refused "$work/big.txt" "scenario line 65537: the scenario is larger than 64 MiB"
   # Just under both limits still runs.
   { printf '# '; head -c $((1024 * 1024 - 2)) /dev/zero | tr '\0' x; printf '\nframes 1\ndump state\n'; } > "$work/edge.txt"
-  "$game" --headless --scenario "$work/edge.txt" | grep -q "state scene=0" || fail "a line of exactly 1 MiB is refused"
+  "$game" --headless --scenario "$work/edge.txt" | grep "state scene=0" >/dev/null || fail "a line of exactly 1 MiB is refused"
   ;;
 scenario)
   "$game" --headless --scenario "$here/one_stage_pop.txt" > "$work/trace"
@@ -135,7 +135,7 @@ unset SDL_VIDEODRIVER
 "$game" --mode OneStage --seed 4 --data-dir "$work/d" --silent --trace "$work/trace" &
 pid=$!
 for _ in $(seq 100); do
-  win=$(xdotool search --name '^Tilefall$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  win=$(xdotool search --name '^Tilefall$' 2>/dev/null | sed -n 1p) && [ -n "$win" ] && break
   sleep 0.1
 done
 [ -n "${win:-}" ] || { kill $pid; echo "no window"; exit 1; }

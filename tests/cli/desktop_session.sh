@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs inside xvfb-run at 1366 x 768: a window manager, then the game three times.
 set -euo pipefail
+# (Pipes end in readers that take all their input: with pipefail, a reader that
+# stops early, like grep -q, fails the pipe when the writer is cut off.)
 game=$1 work=$2
 unset SDL_VIDEODRIVER
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,7 +21,7 @@ start() {
   pids+=("$pid")
   win=
   for _ in $(seq 150); do
-    win=$(xdotool search --pid "$pid" --name '^Tilefall$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    win=$(xdotool search --pid "$pid" --name '^Tilefall$' 2>/dev/null | sed -n 1p) && [ -n "$win" ] && break
     sleep 0.1
   done
   [ -n "$win" ] || fail "no window"
@@ -58,7 +60,7 @@ echo "window ${gw}x${gh} at $gx,$gy, frame $fl $fr $ft $fb"
 [ "$((gx - fl))" -ge 0 ] && [ "$((gy - ft))" -ge 0 ] || fail "the frame starts off screen"
 [ "$((gx + gw + fr))" -le 1366 ] && [ "$((gy + gh + fb))" -le 768 ] || fail "the frame ends off screen"
 [ "$((gw * 16))" -eq "$((gh * 9))" ] || fail "not 9:16: ${gw}x${gh}"
-xprop -id "$win" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no icon"
+xprop -id "$win" _NET_WM_ICON | grep "Icon (64 x 64)" >/dev/null || fail "the window has no icon"
 
 # 2. Real keys: Escape pauses, Enter presses the focused Resume.
 # The clock's first tick comes a second after the lay-in, when pausing is allowed.
