@@ -22,6 +22,7 @@
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
 #include "game/daily.h"
+#include "game/hint.h"
 #include "game/main.h"
 #include "game/statistics.h"
 #include "platform/audio/audio_service.h"
@@ -199,6 +200,9 @@ private:
         EnsureScene();
         for (long k = 0; k < n; ++k) {
             engine_.Frame(options_.frameSeconds);
+            // A hint asked for in this frame is handed over at the start of the next,
+            // however long its search takes: the trace is the same on any machine.
+            HintWorker::WaitForAll();
             if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
@@ -344,9 +348,10 @@ private:
             need(2);
             if (w[1] != "random" || (w[2] != "on" && w[2] != "off")) throw BadLine{"trace takes random on or random off"};
             engine_.random().SetTraced(w[2] == "on");
-        } else if (c == "click") {
-            if (w.size() < 2) throw BadLine{"click takes an object name"};
-            std::string name = w[1];
+        } else if (c == "click" || c == "hint") {
+            if (c == "click" && w.size() < 2) throw BadLine{"click takes an object name"};
+            if (c == "hint" && w.size() != 1) throw BadLine{"hint takes no argument"};
+            std::string name = c == "hint" ? "Hint Button" : w[1];
             for (std::size_t k = 2; k < w.size(); ++k) name += " " + w[k];
             EnsureScene();
             GameObject* go = FindClickable(name);
@@ -608,6 +613,16 @@ private:
               << " cleared=" << log::Bool(main->_cleared) << " timedGameStarted=" << log::Bool(main->timedGameStarted)
               << " popup=" << trace::Quote(popup ? popup->name() : "") << " timeScale=" << trace::Num(engine_.clock().timeScale)
               << " camera=" << trace::Num(Camera::main() ? Camera::main()->orthographicSize : 0);
+            // Only once a hint was asked for: games without one dump as they always did.
+            if (const Hint* hint = engine_.FindObjectOfType<Hint>(); main->assisted || (hint && hint->pending())) {
+                s << " assisted=" << log::Bool(main->assisted) << " hint=";
+                if (hint && hint->pending())
+                    s << "pending";
+                else if (hint && !hint->shown().empty())
+                    s << hint->shown().front().row << "," << hint->shown().front().col << "/" << hint->shown().size();
+                else
+                    s << "none";
+            }
         }
         trace::Emit("state", s.str());
     }

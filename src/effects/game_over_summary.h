@@ -1,7 +1,7 @@
 // GameOverSummary: the game-over popup's lines besides the final score: the mode's
 // best and, when this game set a new best, a "New best!" ribbon in the gold of the
 // celebration. It fills them whenever the popup is shown, from the stored best (just
-// recorded) and from the best the game started with; the scene wires the three reads.
+// recorded) and from the best the game started with; the scene wires the reads.
 #pragma once
 #include <functional>
 
@@ -13,6 +13,8 @@ namespace tf {
 class GameOverSummary : public Cloneable<GameOverSummary, Behaviour> {
 public:
     std::function<int()> finalScore, bestAtStart, storedBest;  // scene-configured
+    // Optional: whether a hint was used; an assisted game's score is no best.
+    std::function<bool()> assisted;
     TextLabel* bestText = nullptr;   // "Best Score" label of the popup
     GameObject* newBestGo = nullptr;  // "New Best" ribbon, hidden unless earned
 

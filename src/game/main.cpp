@@ -51,12 +51,15 @@ void Main::Start() {
 void Main::StartMode() {
     BeginGameRecords();
     switch (gameMode) {
-        case GameMode::Classic:
-            if (!continueMode || !isExistClassicData())
+        case GameMode::Classic: {
+            const bool continuing = continueMode && isExistClassicData();
+            LoadClassicAssisted(continuing);
+            if (!continuing)
                 startNewStage();
             else
                 startSavedStage();
             break;
+        }
         case GameMode::OneStage: startOneStage(); break;
         case GameMode::Move: startMoveGame(); break;
         case GameMode::Timed: startTimeGame(); break;
@@ -145,7 +148,7 @@ void Main::startSavedStage() {
     stageText->SetText(std::to_string(currentStage));
     modeNumberText->SetText(std::to_string(targetScore));
     scoreText->SetText(std::to_string(score));
-    if (score > bestScore) bestText->SetText(std::to_string(score));
+    if (score > bestScore && !assisted) bestText->SetText(std::to_string(score));
     startNewStage();
 }
 

@@ -33,7 +33,7 @@ void Main::Update() {
         scoreText->SetText(std::to_string(score));
         _increaseScore -= step;
         if (gameMode == GameMode::Classic && !stageCleared) checkStageCleared();
-        if (score > bestScore) {
+        if (score > bestScore && !assisted) {
             bestText->SetText(std::to_string(score));
             if (!scoreNewRecord) {
                 scoreNewRecord = true;

@@ -164,6 +164,21 @@ await check("the pause popup opens and closes", async () => {
                              { timeout: 5000 });
 });
 
+await check("the hint button and the H key ring a poppable group", async () => {
+  await page.waitForTimeout(500);
+  for (const ask of ["button", "key"]) {
+    const n = await page.evaluate(() => window.tilefallTrace.length);
+    if (ask === "button") await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Hint Button")));
+    else await page.keyboard.press("h");
+    await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /hint shown/.test(l)), n, { timeout: 5000 });
+    const line = await page.evaluate((k) => window.tilefallTrace.slice(k).find((l) => /hint shown/.test(l)), n);
+    const [, x, y, size] = line.match(/hint shown (\d+) (\d+) size=(\d+)/).map(Number);
+    const board = await page.evaluate(() => window.tilefall.board());
+    const group = groups(board).find((g) => g.some(([gx, gy]) => gx === x && gy === y));
+    assert(group && group.length === size && size >= 2, `${ask}: "${line}" names no group of ${size}`);
+  }
+});
+
 await check("a reload keeps the best score", async () => {
   await page.reload();
   await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
