@@ -110,6 +110,16 @@ await check("the first visit asks for advert consent, and the answer is kept", a
   await page.waitForFunction(() => !window.tilefall.objectPoint("Consent Form"), null, { timeout: 5000 });
 });
 
+await check("the first visit then shows how to play, and Next leads through it to the end", async () => {
+  await page.waitForFunction(() => !!window.tilefall.objectPoint("Guide Popup"), null, { timeout: 10000 });
+  for (let i = 0; i < 6 && (await page.evaluate(() => !!window.tilefall.objectPoint("Guide Popup"))); i++) {
+    await page.waitForTimeout(500);  // the popup grows in before its buttons answer
+    const next = await page.evaluate(() => window.tilefall.objectPoint("Guide Next"));
+    if (next) await tapAt(page, next);
+  }
+  await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
+});
+
 async function play(modeButton) {
   await page.waitForTimeout(600);
   if (modeButton) {
