@@ -20,6 +20,8 @@ public:
 
     void OnEnable() override;
     void Update() override;
+    // Follows the score and the best, which change only in frames of their own.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
     // Whether a final score counts as a new best against the best at the game's start.
     static bool IsNewBest(int score, int bestAtStart) { return score > 0 && score > bestAtStart; }
 

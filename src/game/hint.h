@@ -35,6 +35,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // The H key wakes the loop, the search's result is posted, the board's changes
+    // come with frames of their own.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
     void OnDestroy() override;
 
 private:

@@ -12,6 +12,10 @@ double Engine::SecondsUntilDue() {
         std::lock_guard lock(postMutex_);
         if (!posted_.empty()) return 0;
     }
+    // A frame that drew is followed by one more, so a behaviour whose Update only
+    // reacts to what changed (a moved block, a popup gone) sees changes made after
+    // it ran in that frame; only then may the loop sleep.
+    if (drewLastFrame_) return 0;
     if (changed_ || !pendingPause_.empty() || requestedScene_ >= 0 || !tweens_.empty()) return 0;
     const FrameInput& in = pendingInput_;
     if (in.mouseDown || in.mouseUp || !in.keysDown.empty() || !in.touches.empty()) return 0;

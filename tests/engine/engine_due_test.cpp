@@ -41,7 +41,7 @@ TEST(NextDue, EachKindOfPendingWorkSetsTheDue) {
         {"delayed destruction", 1,
          [](Fixture& f) {
              GameObject* doomed = f.engine.CreateObject("doomed");
-             RunFrames(f.engine, 1);  // a new object is a changed picture
+             RunFrames(f.engine, 2);  // a new object is a changed picture, and a frame follows it
              f.engine.Destroy(doomed, 3);
          },
          3.0},
@@ -85,7 +85,40 @@ TEST(NextDue, APlainBehaviourSleepsOnceItsFirstUpdateHasRun) {
     engine.CreateObject("a")->AddComponent<Quiet>();
     EXPECT_EQ(engine.SecondsUntilDue(), 0);  // Start is pending
     RunFrames(engine, 1);
+    EXPECT_EQ(engine.SecondsUntilDue(), 0);  // that frame drew: one more follows it
+    RunFrames(engine, 1);
     EXPECT_GE(engine.SecondsUntilDue(), kNothingDue);
+}
+
+// A behaviour that only follows what changed (no deadline of its own) still sees a
+// change made after it ran in a frame: a frame that drew gets one more.
+struct Follower : Behaviour {
+    GameObject* watched = nullptr;
+    float seenX = 0;
+    void Update() override { seenX = watched->position().x; }
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
+};
+struct Mover : Behaviour {  // updates after the follower, which was made first
+    bool move = false;
+    void Update() override {
+        if (move) gameObject()->SetPosition({40, 0, 0});
+        move = false;
+    }
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
+};
+
+TEST(NextDue, AChangeMadeAfterAFollowerRanGetsItOneMoreFrame) {
+    Engine engine;
+    GameObject* watched = engine.CreateObject("watched");
+    auto* follower = engine.CreateObject("follower")->AddComponent<Follower>();
+    follower->watched = watched;
+    auto* mover = watched->AddComponent<Mover>();
+    RunFrames(engine, 3);
+    ASSERT_GE(engine.SecondsUntilDue(), kNothingDue);
+    mover->move = true;  // as input would
+    RunFrames(engine, 1);
+    for (int i = 0; i < 10 && engine.SecondsUntilDue() < kNothingDue; ++i) RunFrames(engine, 1);
+    EXPECT_EQ(follower->seenX, 40);
 }
 
 TEST(NextDue, PostingFromAnotherThreadCallsTheWakeHook) {

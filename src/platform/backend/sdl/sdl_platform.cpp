@@ -621,7 +621,13 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         }
         double due = engine.SecondsUntilDue();
         if (due < 1.5 * kStep) {
-            if (next > now) std::this_thread::sleep_until(next);
+            // Input wakes this wait: the frame due next runs at once instead of at its
+            // boundary, so a click is answered without a frame's delay. Each frame still
+            // has its own slot, so game time never runs ahead of the clock.
+            if (next > now) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                if (ms <= 0 || !platform.WaitForEvent(static_cast<int>(ms))) std::this_thread::sleep_until(next);
+            }
             continue;
         }
         // Idle: sleep until input arrives or the frame at which something is due.
