@@ -13,4 +13,13 @@ struct Scene : test::GameFixture {
     }
 };
 
+// A board whose bottom two rows hold a 20-block group over a checkerboard.
+inline std::vector<std::string> TwentyGroupBoard() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 8; ++r) rows.push_back(r % 2 ? "0101010101" : "1010101010");
+    rows.push_back("4444444444");
+    rows.push_back("4444444444");
+    return rows;
+}
+
 }  // namespace tf::bench

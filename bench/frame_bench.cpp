@@ -7,15 +7,6 @@
 namespace tf::bench {
 namespace {
 
-// A Timed board whose bottom two rows hold a 20-block group; refills keep it full.
-std::vector<std::string> TwentyGroupBoard() {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 8; ++r) rows.push_back(r % 2 ? "0101010101" : "1010101010");
-    rows.push_back("4444444444");
-    rows.push_back("4444444444");
-    return rows;
-}
-
 void BM_Frame_During20BlockPop(benchmark::State& state) {
     Scene scene(GameMode::Move);
     std::int64_t frames = 0;

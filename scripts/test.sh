@@ -17,11 +17,14 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 
-# ThreadSanitizer: only the program whose code crosses threads (the advertising
-# SDK's app-state notification and the advert-closed handlers), to keep CI short.
+# ThreadSanitizer: only the programs whose code crosses threads (the advertising
+# SDK's app-state notification, the advert-closed handlers, the hint's search), to
+# keep CI short.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target services_stress_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/services/services_stress_tests
+cmake --build --preset tsan --target hint_stress_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/game/hint_stress_tests
 
 cmake --preset clang >/dev/null
 cmake --build --preset clang

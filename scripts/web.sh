@@ -31,7 +31,14 @@ cp "$page/index.html" "$page/tilefall-page.js" "$page/manifest.webmanifest" "$ou
 font=$(fc-match -f '%{file}' 'Quicksand:bold' 2>/dev/null || true)
 case "$font" in *Quicksand*) ;; *) font=/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf ;; esac
 cp "$font" "$out/Quicksand-Bold.ttf"
-python3 "$page/make_icons.py" "$out"
+# The app icons are the game's own, drawn by its art code (as for the desktop entry).
+cmake --preset release >/dev/null
+cmake --build --preset release --target tilefall-icons >/dev/null
+icons=$(mktemp -d)
+build/release/src/app/tilefall-icons "$icons"
+cp "$icons/256x256/apps/tilefall.png" "$out/icon-256.png"
+cp "$icons/512x512/apps/tilefall.png" "$out/icon-512.png"
+rm -rf "$icons"
 # A new build gets a new cache name, so installed copies pick up the new files.
 stamp=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html | sha256sum | cut -c1-16)
 sed "s/@BUILD_STAMP@/$stamp/" "$page/sw.js" > "$out/sw.js"

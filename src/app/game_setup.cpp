@@ -25,7 +25,7 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
     AudioOptions audio;
     audio.output = silent ? AudioOptions::Output::Silent : AudioOptions::Output::Device;
     if (!ephemeral) audio.settingsFile = dir / "audio.cfg";
-    audio.sounds = GameSounds;
+    audio.sounds = LazyGameSounds();
     s.audio = CreateAudioService(audio);
     s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
     s.sdkScreens = std::make_unique<scenes::GameStyleSdkScreens>();

@@ -49,6 +49,9 @@ const char* kUsage =
     "  --autoplay                the game plays itself (biggest group first)\n"
     "  --no-ads                  no house adverts in this run (the settings popup switches them for good)\n"
     "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
+    "  --renderer auto|software|accelerated\n"
+    "                            how the window is drawn; auto (the default) draws in software unless\n"
+    "                            a GPU is found whose GL driver is not itself a software one\n"
     "  --record-replay FILE      with --mode: write the first finished game as a replay scenario\n"
     "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
     "                            reproduced its recorded result\n"
@@ -81,6 +84,7 @@ struct Args {
     bool draw = false;
     bool autoplay = false;
     bool noAds = false;
+    tf::sdl::RendererChoice renderer = tf::sdl::RendererChoice::Auto;
 };
 
 int Fail(const std::string& message) {
@@ -134,7 +138,8 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             exitCode = 0;
             return false;
         } else if (arg == "--version") {
-            std::printf("tilefall %s\n", TILEFALL_VERSION);
+            std::printf("tilefall %s\nrenderer: %s (change with --renderer; the window log says what was chosen)\n",
+                        TILEFALL_VERSION, tf::sdl::RendererChoiceName(a.renderer));
             exitCode = 0;
             return false;
         } else if (arg == "--headless") {
@@ -191,6 +196,13 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             if (end == v || std::isspace(static_cast<unsigned char>(*v)) || *end || !std::isfinite(a.after) ||
                 a.after < 0 || a.after > 3600) {
                 exitCode = Fail(std::string("--after takes seconds from 0 to 3600, not '") + v + "'");
+                return false;
+            }
+        } else if (arg == "--renderer") {
+            const char* v = value("auto, software or accelerated");
+            if (!v) return false;
+            if (!tf::sdl::ParseRendererChoice(v, a.renderer)) {
+                exitCode = Fail(std::string("unknown renderer '") + v + "' (auto, software or accelerated)");
                 return false;
             }
         } else if (arg == "--mode") {
@@ -319,6 +331,7 @@ int RunWithWindow(const Args& a) {
         wo.portrait = true;
         if (!a.sizeGiven) wo.settingsFile = tf::GameDataDirectory(a.dataDir) / "window.cfg";
     }
+    wo.renderer = a.renderer;
     std::string error;
     auto platform = tf::sdl::SdlPlatform::Create(wo, error);
     if (!platform) {

@@ -22,6 +22,7 @@
 #include "frontend/title_main.h"
 #include "frontend/ui_manager.h"
 #include "game/daily.h"
+#include "game/hint.h"
 #include "game/kept_replay.h"
 #include "game/main.h"
 #include "game/statistics.h"
@@ -140,7 +141,7 @@ public:
         // With a data folder the sound settings live beside the save file, as in the game.
         if (!options.storeDirectory.empty())
             audioOptions.settingsFile = std::filesystem::path(options.storeDirectory) / "audio.cfg";
-        audioOptions.sounds = GameSounds;
+        audioOptions.sounds = LazyGameSounds();
         s.audio = std::make_unique<TracedAudio>(CreateAudioService(audioOptions));
         if (options.storeDirectory.empty())
             s.store = CreateMemoryStore();
@@ -201,8 +202,10 @@ private:
     void Frames(long n) {
         EnsureScene();
         for (long k = 0; k < n; ++k) {
-            // At a watched game's speed, one drawn frame is several game frames.
-            engine_.Advance(options_.frameSeconds);
+            // At a watched game's speed, one drawn frame is several game frames. A
+            // hint asked for in a frame is handed over at the start of the next,
+            // however long its search takes: the trace is the same on any machine.
+            engine_.Advance(options_.frameSeconds, [] { HintWorker::WaitForAll(); });
             if (options_.afterFrame && !options_.afterFrame()) throw Stopped{};
         }
     }
@@ -350,9 +353,10 @@ private:
             need(2);
             if (w[1] != "random" || (w[2] != "on" && w[2] != "off")) throw BadLine{"trace takes random on or random off"};
             engine_.random().SetTraced(w[2] == "on");
-        } else if (c == "click") {
-            if (w.size() < 2) throw BadLine{"click takes an object name"};
-            std::string name = w[1];
+        } else if (c == "click" || c == "hint") {
+            if (c == "click" && w.size() < 2) throw BadLine{"click takes an object name"};
+            if (c == "hint" && w.size() != 1) throw BadLine{"hint takes no argument"};
+            std::string name = c == "hint" ? "Hint Button" : w[1];
             for (std::size_t k = 2; k < w.size(); ++k) name += " " + w[k];
             EnsureScene();
             GameObject* go = FindClickable(name);
@@ -420,8 +424,14 @@ private:
             need(1);
             if (!options_.renderer) throw BadLine{"screenshot needs a drawn run (tilefall --headless --draw)"};
             EnsureScene();
-            engine_.SetRenderer(options_.renderer);
-            engine_.ForceRedraw();
+            if (options_.drawOnlyScreenshots) {
+                // Drawn only now: the whole picture.
+                engine_.SetRenderer(options_.renderer);
+                engine_.ForceRedraw();
+            } else {
+                // The picture as the frames built it up, redrawing only what changed.
+                engine_.MarkChanged();
+            }
             Frames(1);
             if (options_.drawOnlyScreenshots) engine_.SetRenderer(nullptr);
             std::string error;
@@ -644,6 +654,16 @@ private:
               << " cleared=" << log::Bool(main->_cleared) << " timedGameStarted=" << log::Bool(main->timedGameStarted)
               << " popup=" << trace::Quote(popup ? popup->name() : "") << " timeScale=" << trace::Num(engine_.clock().timeScale)
               << " camera=" << trace::Num(Camera::main() ? Camera::main()->orthographicSize : 0);
+            // Only once a hint was asked for: games without one dump as they always did.
+            if (const Hint* hint = engine_.FindObjectOfType<Hint>(); main->assisted || (hint && hint->pending())) {
+                s << " assisted=" << log::Bool(main->assisted) << " hint=";
+                if (hint && hint->pending())
+                    s << "pending";
+                else if (hint && !hint->shown().empty())
+                    s << hint->shown().front().row << "," << hint->shown().front().col << "/" << hint->shown().size();
+                else
+                    s << "none";
+            }
         }
         trace::Emit("state", s.str());
     }

@@ -16,8 +16,9 @@ void GameOverSummary::Update() { Fill(); }
 void GameOverSummary::Fill() {
     if (!finalScore || !bestAtStart || !storedBest) return;
     const int score = finalScore();
-    if (bestText) bestText->SetText("BEST " + std::to_string(std::max(storedBest(), score)));
-    if (newBestGo) newBestGo->SetActive(IsNewBest(score, bestAtStart()));
+    const bool counts = !(assisted && assisted());
+    if (bestText) bestText->SetText("BEST " + std::to_string(counts ? std::max(storedBest(), score) : storedBest()));
+    if (newBestGo) newBestGo->SetActive(counts && IsNewBest(score, bestAtStart()));
 }
 
 }  // namespace tf

@@ -1,7 +1,7 @@
 // GameOverSummary: the game-over popup's lines besides the final score: the mode's
 // best and, when this game set a new best, a "New best!" ribbon in the gold of the
 // celebration. It fills them whenever the popup is shown, from the stored best (just
-// recorded) and from the best the game started with; the scene wires the three reads.
+// recorded) and from the best the game started with; the scene wires the reads.
 #pragma once
 #include <functional>
 
@@ -13,11 +13,15 @@ namespace tf {
 class GameOverSummary : public Cloneable<GameOverSummary, Behaviour> {
 public:
     std::function<int()> finalScore, bestAtStart, storedBest;  // scene-configured
+    // Optional: whether a hint was used; an assisted game's score is no best.
+    std::function<bool()> assisted;
     TextLabel* bestText = nullptr;   // "Best Score" label of the popup
     GameObject* newBestGo = nullptr;  // "New Best" ribbon, hidden unless earned
 
     void OnEnable() override;
     void Update() override;
+    // Follows the score and the best, which change only in frames of their own.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
     // Whether a final score counts as a new best against the best at the game's start.
     static bool IsNewBest(int score, int bestAtStart) { return score > 0 && score > bestAtStart; }
 

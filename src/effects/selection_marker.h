@@ -38,6 +38,11 @@ public:
 
     void Start() override;
     void Update() override;
+    // Every frame while the pulse or the shake moves; otherwise it only follows the
+    // board, whose changes come with frames of their own.
+    double SecondsUntilUpdateNeeded() const override {
+        return pulseClock_ < kPulseSeconds || shakeClock_ < kShakeSeconds ? 0 : kNothingDue;
+    }
     // The cell (x, y) was tapped while selected and held a group of one.
     void ShakeLoneBlock(int x, int y);
     // The status line for a selected group of n blocks.

@@ -18,6 +18,11 @@ public:
     int fadeDir = -1;
 
     void OnGUI() override;
+    // The overlay moves every frame until it is clear or covering: an idle window
+    // must keep drawing frames until then.
+    double SecondsUntilUpdateNeeded() const override {
+        return (fadeDir < 0 && alpha > 0) || (fadeDir > 0 && alpha < 1) ? 0 : kNothingDue;
+    }
     float BeginFade(int direction);
     void OnSceneLoaded(int sceneIndex) override;
 };

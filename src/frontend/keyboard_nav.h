@@ -40,6 +40,8 @@ public:
     float cellSize = 64;
 
     void Update() override;
+    // Keys and pointer input wake the loop by themselves; the rest follows changes.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
 
     bool keyboardInUse() const { return active_; }
     GameObject* focused() const { return focus_.get(); }

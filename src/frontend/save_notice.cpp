@@ -46,6 +46,12 @@ void SaveNotice::Update() {
     }
 }
 
+double SaveNotice::SecondsUntilUpdateNeeded() const {
+    if (shown_) return 0;
+    const Store* store = SceneStore(*this);
+    return store && store->saveRecord().failures > seenFailures_ ? 0 : kNothingDue;
+}
+
 void SaveNotice::SetShown(bool shown) {
     if (shown == shown_) return;
     shown_ = shown;

@@ -20,6 +20,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // An idle window wakes for a save that failed since the last frame, and keeps
+    // running frames while the line shows (it counts its seconds frame by frame).
+    double SecondsUntilUpdateNeeded() const override;
     bool shown() const { return shown_; }
 
 private:

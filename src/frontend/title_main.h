@@ -37,6 +37,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Update only answers the back key.
+    double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
 
     void SetGameMode(GameMode mode);
     void OnPlayButton();

@@ -52,21 +52,27 @@ void Main::Start() {
 void Main::StartMode() {
     BeginGameRecords();
     switch (gameMode) {
-        case GameMode::Classic:
+        case GameMode::Classic: {
             if (watching) {
-                // A watched run starts where the kept one started.
+                // A watched run starts where the kept one started; a kept game was
+                // never assisted, and watching writes nothing.
+                assisted = false;
                 currentStage = watched_.startStage;
                 score = watched_.startScore;
                 if (currentStage > 1 || score > 0)
                     ResumeRun();
                 else
                     startNewStage();
-            } else if (!continueMode || !isExistClassicData()) {
-                startNewStage();
-            } else {
-                startSavedStage();
+                break;
             }
+            const bool continuing = continueMode && isExistClassicData();
+            LoadClassicAssisted(continuing);
+            if (!continuing)
+                startNewStage();
+            else
+                startSavedStage();
             break;
+        }
         case GameMode::OneStage: startOneStage(); break;
         case GameMode::Move: startMoveGame(); break;
         case GameMode::Timed: startTimeGame(); break;
@@ -161,7 +167,7 @@ void Main::ResumeRun() {
     stageText->SetText(std::to_string(currentStage));
     modeNumberText->SetText(std::to_string(targetScore));
     scoreText->SetText(std::to_string(score));
-    if (score > bestScore) bestText->SetText(std::to_string(score));
+    if (score > bestScore && !assisted) bestText->SetText(std::to_string(score));
     startNewStage();
 }
 

@@ -121,6 +121,12 @@ public:
     float tickStartTime = 10;
     std::int32_t tickStartRemainMove = 5;
     float _block_z_value = 80;
+    // A hint was shown in this game: its score is no best score and is not submitted.
+    bool assisted = false;
+    GameObject* assistedMark = nullptr;  // the game-over popup's "ASSISTED" line
+    // Moves on whenever blocks are laid in, popped or cleared: a hint asked for an
+    // older board is dropped.
+    std::uint64_t boardGeneration = 0;
     // The view's answer to a second tap on a lone selected block (a shake); game
     // rules do not depend on it.
     std::function<void(int, int)> onCannotPop;
@@ -131,6 +137,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateNeeded() const override;
     void OnApplicationPause(bool paused) override;
     void OnDisable() override;
     void OnDestory();
@@ -205,6 +212,10 @@ public:
     void clearClassicData();
     void loadBestScore();
     void loadStartGameState();
+    // A hint was shown: this game (and a Classic run, also when continued later) is assisted.
+    void MarkAssisted();
+    // A Classic run starts assisted only when it continues one that was.
+    void LoadClassicAssisted(bool continuing);
 
     // ---- lay-in and effects
     Routine routineForLayAllBlocks();

@@ -74,6 +74,7 @@ Routine Main::ResultStep() {
 void Main::showGameScore() {
     if (GameObject* label = gameOverPop->Find("Score"))
         if (auto* text = label->GetComponent<TextLabel>()) text->SetText(std::to_string(score));
+    if (assistedMark) assistedMark->SetActive(assisted);
     if (PopupManager* popups = PopupManager::instance.get()) popups->showThisPop(gameOverPop, false);
 }
 
@@ -93,6 +94,7 @@ void Main::Restart() {
     // A restart always begins a fresh run.
     continueMode = false;
     scoreNewRecord = false;
+    assisted = false;
     setupGameMode();
     loadBestScore();
     if (stageClearGo->activeSelf()) removeStageClearIcon();
@@ -101,6 +103,7 @@ void Main::Restart() {
 }
 
 void Main::ClearAll() {
+    ++boardGeneration;
     for (int x = 0; x < WIDTH && x < static_cast<int>(_blocks.size()); ++x)
         for (int y = 0; y < HEIGHT; ++y) {
             auto& cell = _blocks[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];

@@ -11,6 +11,7 @@ namespace tf {
 Routine Main::routineForLayAllBlocks() {
     // 1.
     _onProcessing = true;
+    ++boardGeneration;
     co_await WaitForSeconds{1.0f};
 
     // 2-3. The intro panel, with its lines sliding in from beyond the right edge.

@@ -1,5 +1,6 @@
 // Main: the per-frame loop (back key, rolling score counter, Timed clock, input)
 // and the touch handlers. Labels are rewritten only when their number changes.
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/popup_manager.h"
@@ -34,7 +35,7 @@ void Main::Update() {
         scoreText->SetText(std::to_string(score));
         _increaseScore -= step;
         if (gameMode == GameMode::Classic && !stageCleared) checkStageCleared();
-        if (score > bestScore) {
+        if (score > bestScore && !assisted) {
             bestText->SetText(std::to_string(score));
             if (!scoreNewRecord) {
                 scoreNewRecord = true;
@@ -98,6 +99,27 @@ void Main::Update() {
             break;
         }
     }
+}
+
+// Without input, Update changes something only while points are pending (every
+// frame) or when the Timed clock's next second is complete.
+double Main::SecondsUntilUpdateNeeded() const {
+    if (_increaseScore >= 1) return 0;
+    if (watching && !watchOver_) {
+        // The next watched tap, or the frame by which the kept game had its result.
+        const std::uint64_t now = gameObject()->engine()->frameCount() - gameStartFrame_;
+        const std::uint64_t due = watchNext_ < watched_.taps.size()
+                                      ? static_cast<std::uint64_t>(watched_.taps[watchNext_].frame)
+                                      : static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames + 1;
+        if (due <= now + 1) return 0;
+        const double untilWatch = static_cast<double>(due - now - 1) / 60.0;
+        if (gameMode == GameMode::Timed && timedGameStarted)
+            return std::min(untilWatch, std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer)));
+        return untilWatch;
+    }
+    if (gameMode == GameMode::Timed && timedGameStarted)
+        return std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer));
+    return kNothingDue;
 }
 
 void Main::SetTimedClock(bool running) {

@@ -18,6 +18,7 @@ void Main::IncreaseScore(std::int32_t increaseScore) { _increaseScore += increas
 void Main::blockDropEnded() { Audio().Play("Bubble hit ground", 1, 1); }
 
 void Main::fillEmptyBlocks() {
+    ++boardGeneration;
     for (const Index& cell : BoardModel().EmptyCells()) {
         GameObject* go = Instantiate(GetRandomBlock(), CellPosition(cell.row, cell.col, _block_z_value));
         auto* block = go->GetComponent<Block>();
@@ -42,6 +43,7 @@ Routine Main::PopThisBlock(int x, int y) {
     gameBiggestGroup_ = std::max(gameBiggestGroup_, getBlockCount);
     const Vec3 touchBlockPos = tapped->gameObject()->position();
     ++popsRunning_;
+    ++boardGeneration;
     userInputEnabled = false;
     const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
 

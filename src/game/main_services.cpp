@@ -36,6 +36,10 @@ void Main::submitGameScore() {
         case GameMode::Move: board = LEADERBOARD_MOVES_ID; break;
         case GameMode::OneStage: board = LEADERBOARD_1STAGE_ID; break;
     }
+    if (assisted) {
+        log::Info("Assisted game: the score is not submitted");
+        return;
+    }
     GamesService& games = Games();
     if (!games.IsAuthenticated()) return;
     games.ReportScore(static_cast<std::int64_t>(score), board, [](bool) {});

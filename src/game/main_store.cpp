@@ -32,6 +32,7 @@ bool Main::isExistClassicData() const { return Prefs().HasKey(Pref_Key_ClassicDa
 
 void Main::clearClassicData() {
     if (isExistClassicData()) Prefs().DeleteKey(Pref_Key_ClassicData);
+    if (Prefs().HasKey(Pref_Key_Classic_Assisted)) Prefs().DeleteKey(Pref_Key_Classic_Assisted);
 }
 
 void Main::loadStartGameState() {
@@ -47,10 +48,29 @@ void Main::loadStartGameState() {
     }
 }
 
+void Main::MarkAssisted() {
+    if (assisted) return;
+    assisted = true;
+    if (gameMode != GameMode::Classic) return;
+    Prefs().SetInt(Pref_Key_Classic_Assisted, 1);
+    Prefs().Save();
+}
+
+void Main::LoadClassicAssisted(bool continuing) {
+    Store& prefs = Prefs();
+    const bool stored = prefs.HasKey(Pref_Key_Classic_Assisted);
+    assisted = continuing && stored && prefs.GetInt(Pref_Key_Classic_Assisted) != 0;
+    if (!continuing && stored) prefs.DeleteKey(Pref_Key_Classic_Assisted);
+}
+
 void Main::recordScore() {
     if (watching) return;
     std::string key = BestScoreKey();
     if (key.empty()) return;
+    if (assisted) {
+        log::Info("Assisted game: the score is not a best score");
+        return;
+    }
     std::int32_t old = Prefs().GetInt(key);
     if (score > old) {
         Prefs().SetInt(key, score);

@@ -48,7 +48,8 @@ void Main::LogTap(int x, int y) {
 }
 
 void Main::KeepGame() {
-    if (watching) return;
+    // An assisted game is no best game, so it is not kept as one.
+    if (watching || assisted) return;
     const std::uint64_t end = gameObject()->engine()->frameCount() - gameStartFrame_;
     if (gameLogFull_ || end > static_cast<std::uint64_t>(kMaxTapFrame)) return;  // too long to keep
     gameLog_.score = score;

@@ -54,8 +54,11 @@ void Engine::SetScreenSize(int width, int height) {
 }
 
 void Engine::Post(std::function<void()> fn) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(fn));
+    {
+        std::lock_guard lock(postMutex_);
+        posted_.push_back(std::move(fn));
+    }
+    if (onPost) onPost();
 }
 
 void Engine::OpenURL(const std::string& url) {
@@ -710,11 +713,12 @@ void Engine::Frame(double frameSeconds) {
     if (onFrameEnd) onFrameEnd();
 }
 
-void Engine::Advance(double frameSeconds) {
+void Engine::Advance(double frameSeconds, const std::function<void()>& betweenFrames) {
     const int n = std::max(1, framesPerDraw);
     for (int i = 0; i < n && !quitRequested; ++i) {
         skipDraw_ = i + 1 < n;
         Frame(frameSeconds);
+        if (betweenFrames) betweenFrames();
     }
     skipDraw_ = false;
 }

@@ -85,8 +85,9 @@ public:
     // Whole frames run for each drawn one (a watched replay's speed, 1, 2 or 4):
     // Advance runs them back to back, drawing only the last, so a faster playback
     // is still the same game frame for frame. The first frame takes the input.
+    // `betweenFrames`, when given, runs after each of them.
     int framesPerDraw = 1;
-    void Advance(double frameSeconds);
+    void Advance(double frameSeconds, const std::function<void()>& betweenFrames = {});
     std::uint64_t frameCount() const { return clock_.frameCount; }
     Clock& clock() { return clock_; }
     const FrameInput& input() const { return input_; }
@@ -96,6 +97,17 @@ public:
     int screenHeight() const { return screenHeight_; }
     // Run fn on the main thread at the start of the next frame (thread-safe).
     void Post(std::function<void()> fn);
+    // Called on the posting thread after Post, so a window loop asleep in its idle
+    // wait wakes up for the work (set before other threads start, and left alone).
+    std::function<void()> onPost;
+    // Real seconds until the next frame that could change anything, judged after a
+    // frame: 0 when the next frame has work (a tween, a particle, a routine waiting
+    // a frame, a pending Start or scene load, posted work, undelivered input, a
+    // changed picture, a behaviour whose Update needs every frame); the time to the
+    // earliest routine wait, delayed call, delayed destruction or behaviour deadline
+    // otherwise; kNothingDue (behaviour.h) when only input can change anything. A window loop
+    // sleeps that long; the frames it skips are empty ones.
+    double SecondsUntilDue();
 
     // ---- objects
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -112,6 +124,14 @@ public:
             if (!go->destroyed_ && go->activeInHierarchy())
                 if (auto* t = go->GetComponent<T>()) return t;
         return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (GameObject* go : objects_)
+            if (!go->destroyed_)
+                if (auto* t = go->GetComponent<T>()) found.push_back(t);
+        return found;
     }
     std::size_t objectCount() const { return objects_.size(); }
 
@@ -146,7 +166,10 @@ public:
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
     Color overlayColor = Color::White();
     int overlayDepth = 0;
-    void ForceRedraw() { changed_ = true; }
+    void ForceRedraw() {
+        changed_ = true;
+        fullRedraw_ = true;
+    }
 
     // ---- services
     Services services;
@@ -264,6 +287,7 @@ private:
 
     Renderer* renderer_ = nullptr;
     bool changed_ = true;
+    bool fullRedraw_ = true;  // the next draw list asks for the whole picture
     std::vector<OverlayItem> overlay_, lastOverlay_;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
     ObjectHandle hoveredTarget_;  // the one under the mouse pointer

@@ -14,6 +14,7 @@
 #include "frontend/save_notice.h"
 #include "game/main.h"
 #include "platform/services_access.h"
+#include "scenes/hint_parts.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -114,6 +115,7 @@ void BuildGameScene(Engine& e) {
     camera->backgroundColor = Rgba(14, 16, 48);
 
     SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    bg->gameObject()->AddComponent<ScalesWithView>();
     // 646 wide: inside the 649.8 units every window shows across, so the frame is whole.
     MakeSprite(e, nullptr, "Board Panel",
                art::RoundedRect(646, 646, 28, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
@@ -274,6 +276,7 @@ void BuildGameScene(Engine& e) {
         std::string key = main->BestScoreKey();
         return key.empty() ? 0 : Prefs().GetInt(key);
     };
+    summary->assisted = [main] { return main->assisted; };
     summary->bestText = overBest;
     summary->newBestGo = newBest->gameObject();
     MakeButton(e, over, "Restart Button", {0, -80, 0}, {340, 104}, Rgba(70, 160, 250), [main, close] {
@@ -423,6 +426,7 @@ void BuildGameScene(Engine& e) {
     main->nomoremoveTextSprite = art::Lettering("NO MORE MOVES", 620, 120, Rgba(255, 190, 110), Rgba(110, 40, 0));
     main->timeoverTextSprite = art::Lettering("TIME OVER", 560, 130, Rgba(255, 190, 110), Rgba(110, 40, 0));
     CreateSaveNotice(e, canvas, -490);
+    BuildHintParts(e, canvas, over, main, kBoxFill);
 }
 
 void RegisterScenes(Engine& engine) {

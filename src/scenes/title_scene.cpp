@@ -129,6 +129,7 @@ void BuildTitleScene(Engine& e) {
     camera->backgroundColor = Rgba(14, 16, 48);
     camera->orthographicSize = 64980.0f / (static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight())) / 200.0f;
     SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    bg->gameObject()->AddComponent<ScalesWithView>();
     float s = camera->orthographicSize / 570.0f;
     bg->gameObject()->SetLocalScale({s, s, 1});
 

@@ -27,6 +27,8 @@ struct PrefKeys {
     static constexpr const char* Pref_Key_Classic_LastStage = "classic_lastStage";
     static constexpr const char* Pref_Key_Classic_LastScore = "classic_lastScore";
     static constexpr const char* Pref_Key_ClassicData = "ClassicGameData";
+    // Set while a Classic run that used a hint can still be continued.
+    static constexpr const char* Pref_Key_Classic_Assisted = "classic_assisted";
     // The player's display options and the guide's first showing (0 or 1).
     static constexpr const char* Pref_Key_ShapesOnBlocks = "option_shapesOnBlocks";
     static constexpr const char* Pref_Key_ReducedMotion = "option_reducedMotion";

@@ -260,6 +260,8 @@ TEST(AudioHandles, StartAtOneAndAreNeverReused) {
 TEST(AudioDevice, UnopenableDeviceFallsBackToSilentWithOneWarning) {
     TraceRecorder rec;
     auto audio = audio::CreateAudioServiceOnDevice({AudioOptions::Output::Device, {}, GameSounds}, "no such output device");
+    EXPECT_TRUE(rec.Of("warn").empty()) << "the device is tried after the first frame, not before it";
+    audio->Update();
     ASSERT_EQ(rec.Of("warn"), std::vector<std::string>{trace::Quote("no audio device; running silently")});
     const SoundHandle h = audio->Play("Bubble hit ground");
     EXPECT_TRUE(audio->IsPlaying(h));
@@ -279,6 +281,20 @@ TEST(AudioDevice, NullBackendOpensAsARealDevice) {
     EXPECT_TRUE(audio->RenderForTest(256).empty()) << "only loopback renders for tests";
     audio->Stop(h);
     EXPECT_FALSE(audio->IsPlaying(h));
+}
+
+TEST(AudioDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
+    TraceRecorder rec;
+    auto audio = CreateAudioService({AudioOptions::Output::Device, {}, LazyGameSounds()});
+    const SoundHandle music = audio->Play("casual menu loop");
+    const SoundHandle click = audio->Play("Bubble click");
+    EXPECT_TRUE(audio->IsPlaying(music));
+    audio->Update();  // the end of the first frame: the device opens
+    EXPECT_TRUE(rec.Of("warn").empty());
+    EXPECT_TRUE(audio->IsPlaying(music)) << "the scene's music was lost when the device opened";
+    EXPECT_FALSE(audio->IsPlaying(click)) << "a click from before the device is not replayed late";
+    audio->Stop(music);
+    EXPECT_FALSE(audio->IsPlaying(music));
 }
 
 TEST(AudioTrace, PlayAndStopLines) {

@@ -109,5 +109,24 @@ TEST(SoundBank, IsBuiltOnceAndIdenticallyEveryTime) {
     }
 }
 
+TEST(SoundBank, OneSoundOnDemandIsTheSoundOfTheWholeBank) {
+    // The list names each sound with the bus and loop flag its synthesis gives it,
+    // and a sound synthesized alone carries the very samples of the bank.
+    const auto& list = GameSoundList();
+    ASSERT_EQ(list.size(), GameSounds().size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SoundData& whole = GameSounds()[i];
+        EXPECT_EQ(list[i].name, whole.name);
+        EXPECT_EQ(list[i].bus, whole.bus) << whole.name;
+        EXPECT_EQ(list[i].loop, whole.loop) << whole.name;
+        const SoundData* alone = GameSound(whole.name);
+        ASSERT_NE(alone, nullptr) << whole.name;
+        EXPECT_EQ(alone, GameSound(whole.name)) << "synthesized twice: " << whole.name;
+        EXPECT_TRUE(alone->samples == whole.samples) << whole.name;
+        EXPECT_EQ(alone->sampleRate, whole.sampleRate) << whole.name;
+    }
+    EXPECT_EQ(GameSound("no such sound"), nullptr);
+}
+
 }  // namespace
 }  // namespace tf

@@ -32,6 +32,22 @@ TEST(Fade, SceneOpensCoveredAndClearsInOneAndAQuarterSeconds) {
     EXPECT_EQ(fade->alpha, 0.0f);
 }
 
+TEST(Fade, AnIdleWindowKeepsDrawingUntilTheFadeIsDone) {
+    // Nothing else moves: only the fade tells the window loop it cannot sleep yet.
+    Engine engine;
+    auto* fade = engine.CreateObject("Main")->AddComponent<Fading>();
+    for (int frame = 1; frame <= 80; ++frame) {
+        engine.Frame(1.0 / 60.0);
+        if (fade->alpha > 0) {
+            ASSERT_EQ(engine.SecondsUntilDue(), 0) << "frame " << frame << " alpha " << fade->alpha;
+        }
+    }
+    EXPECT_EQ(fade->alpha, 0.0f);
+    EXPECT_GE(engine.SecondsUntilDue(), kNothingDue);
+    fade->BeginFade(+1);
+    EXPECT_EQ(engine.SecondsUntilDue(), 0);
+}
+
 TEST(Fade, AlphaStaysWithinZeroAndOneAndHoldsWithoutDirection) {
     struct Case { float alpha; int dir; float speed; int frames; float expected; } cases[] = {
         {0.5f, +1, 0.8f, 600, 1.0f},  {0.5f, -1, 0.8f, 600, 0.0f}, {0.37f, 0, 0.8f, 300, 0.37f},

@@ -157,6 +157,23 @@ TEST(KeptReplay, AWatchedGameSendsNoScoreAndUnlocksNoAchievement) {
     EXPECT_EQ(after, 0u);
 }
 
+// A hint makes a game assisted, no best game: it is not kept. A watched game
+// offers no hint (it plays the kept taps only), and the H key asks for none.
+TEST(KeptReplay, AnAssistedGameIsNotKeptAndAWatchedGameOffersNoHint) {
+    RunResult hinted = RunTrace("mode OneStage\nboard\n" + Halves() +
+                                "scene 1\nwait 3\nkey h\nwait 1\ntap 0 0\ntap 0 0\nwait 4\ntap 0 0\ntap 0 0\nwait 14\n"
+                                "dump replay OneStage\n");
+    ASSERT_EQ(hinted.exitCode, 0) << hinted.errors;
+    ASSERT_EQ(hinted.Count("hint", "shown"), 1u);
+    EXPECT_EQ(hinted.Field("kept-replay", "kept"), "false");
+
+    RunResult watched = RunTrace(kClearHalves + kOpenStatistics + "click Watch Button\nwait 3\ndump object Hint Button\nkey h\nwait 30\n");
+    ASSERT_EQ(watched.exitCode, 0) << watched.errors;
+    EXPECT_NE(watched.Last("object", "Hint Button").detail.find("hidden-or-missing"), std::string::npos);
+    EXPECT_EQ(watched.Count("hint"), 0u);
+    EXPECT_EQ(watched.Count("watch", "reproduced score=27000"), 1u);
+}
+
 TEST(KeptReplay, TheStatisticsScreenOffersWatchOnlyForAKeptGame) {
     RunResult none = RunTrace(kOpenStatistics + "dump object Watch Button\ndump object Watch Daily Button\n");
     ASSERT_EQ(none.exitCode, 0) << none.errors;

@@ -19,7 +19,7 @@ struct Px {
     int r, g, b, a;
 };
 Px At(const SpriteData& s, int x, int y) {
-    std::uint32_t v = s.pixels[static_cast<std::size_t>(y) * s.width + x];
+    std::uint32_t v = s.Pixels()[static_cast<std::size_t>(y) * s.width + x];
     return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
             static_cast<int>(v & 255)};
 }
@@ -56,7 +56,7 @@ TEST(ArtBlock, FillsItsCellFromTheLowerLeftCorner) {
             EXPECT_EQ(s.pivot, (Vec2{0, 0}));
             EXPECT_GE(s.width, 120);
             EXPECT_EQ(s.width, s.height);
-            ASSERT_EQ(s.pixels.size(), static_cast<std::size_t>(s.width) * s.height);
+            ASSERT_EQ(s.Pixels().size(), static_cast<std::size_t>(s.width) * s.height);
             int n = s.width;
             // Opaque across the middle of each side, clear in the rounded corners.
             EXPECT_EQ(At(s, n / 2, n / 2).a, 255);
@@ -140,7 +140,7 @@ TEST(ArtBlock, ColourDistanceTellsGreenFromYellowPoorlyForTheOldPalette) {
 std::vector<bool> SymbolMask(int c) {
     const SpriteData& plain = *art::Block(c, false);
     const SpriteData& marked = *art::Block(c, false, true);
-    std::vector<bool> mask(plain.pixels.size());
+    std::vector<bool> mask(plain.Pixels().size());
     for (int y = 0; y < plain.height; ++y)
         for (int x = 0; x < plain.width; ++x) {
             Px a = At(plain, x, y), b = At(marked, x, y);
@@ -231,9 +231,9 @@ TEST(ArtIcon, EveryIconIsAVisibleGlyphUnlikeTheOthers) {
         EXPECT_EQ(s.pivot, (Vec2{0.5f, 0.5f}));
         ASSERT_EQ(s.width, 128);
         ASSERT_EQ(s.height, 128);
-        std::vector<bool> mask(s.pixels.size());
+        std::vector<bool> mask(s.Pixels().size());
         int solid = 0;
-        for (std::size_t k = 0; k < s.pixels.size(); ++k) {
+        for (std::size_t k = 0; k < s.Pixels().size(); ++k) {
             Px p = At(s, static_cast<int>(k % 128), static_cast<int>(k / 128));
             mask[k] = p.a > 200;
             solid += mask[k];
@@ -246,8 +246,8 @@ TEST(ArtIcon, EveryIconIsAVisibleGlyphUnlikeTheOthers) {
         for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}}) EXPECT_EQ(At(s, x, y).a, 0);
         // Some partly covered pixels: the edges are anti-aliased.
         int partial = 0;
-        for (std::size_t k = 0; k < s.pixels.size(); ++k) {
-            int a = static_cast<int>(s.pixels[k] & 255);
+        for (std::size_t k = 0; k < s.Pixels().size(); ++k) {
+            int a = static_cast<int>(s.Pixels()[k] & 255);
             partial += a > 90 && a < 200;
         }
         EXPECT_GT(partial, 20);
@@ -311,7 +311,7 @@ TEST(ArtLettering, CarriesItsWordsForTheBackEnd) {
     EXPECT_EQ(s.worldSize, (Vec2{300, 80}));
     EXPECT_EQ(s.pivot, (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(s.letteringOutline, (Color{0.2f, 0, 0.4f, 1}));
-    for (auto p : s.pixels) EXPECT_EQ(p & 255u, 0u);
+    for (auto p : s.Pixels()) EXPECT_EQ(p & 255u, 0u);
 }
 
 // The same picture at every size: a rounded tile, clear at its corners, with a block
@@ -338,8 +338,8 @@ TEST(ArtAppIcon, IsTheSamePictureAtEverySize) {
 TEST(ArtSolid, IsOneColourAtTheAskedSize) {
     const SpriteData& s = *art::Solid({0, 0, 0, 0.5f}, 100, 30);
     EXPECT_EQ(s.worldSize, (Vec2{100, 30}));
-    ASSERT_FALSE(s.pixels.empty());
-    for (auto p : s.pixels) EXPECT_EQ(p, PackRGBA(0, 0, 0, 128));
+    ASSERT_FALSE(s.Pixels().empty());
+    for (auto p : s.Pixels()) EXPECT_EQ(p, PackRGBA(0, 0, 0, 128));
 }
 
 }  // namespace

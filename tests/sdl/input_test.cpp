@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/behaviour.h"
+#include "platform/render/components.h"
 #include "sdl_test_util.h"
 
 namespace tf {
@@ -304,6 +305,32 @@ TEST_F(InputTest, ResizingTheWindowResizesTheEngineScreen) {
     EXPECT_EQ(engine_.input().mousePosition, (Vec2{0, 259}));
 }
 
+TEST_F(InputTest, ResizingTheWindowRefitsTheRunningScenesCamera) {
+    // A scene sized for the first screen: the camera shows 649.8 units across and
+    // the background is scaled to it. After each resize the same width is shown.
+    auto rule = [](int w, int h) { return 64980.0f / (static_cast<float>(w) / static_cast<float>(h)) / 200.0f; };
+    auto* camera = engine_.CreateObject("Main Camera")->AddComponent<Camera>();
+    camera->orthographicSize = rule(kW, kH);
+    GameObject* bg = engine_.CreateObject("Background");
+    bg->AddComponent<ScalesWithView>();
+    bg->SetLocalScale({2, 2, 1});
+    GameObject* plain = engine_.CreateObject("Board Panel");
+    Step();
+    const float bgPerSize = 2 / camera->orthographicSize;
+    struct Size { int w, h; } sizes[] = {{150, 260}, {540, 960}, {960, 540}, {300, 300}};
+    for (Size z : sizes) {
+        SDL_SetWindowSize(platform_->window(), z.w, z.h);
+        Step();
+        ASSERT_EQ(engine_.screenWidth(), z.w);
+        EXPECT_NEAR(camera->orthographicSize, rule(z.w, z.h), rule(z.w, z.h) * 1e-5f) << z.w << "x" << z.h;
+        // The visible width stays just wider than the 640-unit board.
+        EXPECT_NEAR(2 * camera->orthographicSize * static_cast<float>(z.w) / static_cast<float>(z.h), 649.8f, 0.01f);
+        EXPECT_NEAR(bg->localScale().x, bgPerSize * camera->orthographicSize, 1e-4f) << z.w << "x" << z.h;
+        EXPECT_EQ(bg->localScale().z, 1);
+        EXPECT_EQ(plain->localScale().x, 1) << "only objects sized to the view follow it";
+    }
+}
+
 TEST_F(InputTest, QuitAndWindowCloseEndThePump) {
     EXPECT_TRUE(Step());
     Window(SDL_WINDOWEVENT_CLOSE);
@@ -327,6 +354,80 @@ TEST_F(InputTest, WindowLoopReturnsWhenTheGameAsksToQuit) {
     EXPECT_EQ(sdl::RunWindowLoop(engine_, *platform_), 0);
     EXPECT_EQ(q->frames, 3);
     EXPECT_EQ(engine_.renderer(), platform_->renderer());
+}
+
+TEST_F(InputTest, BurstOfClicksCollapsesAndNeverDelaysTheBackKey) {
+    for (int i = 0; i < 1000; ++i) {
+        Mouse(SDL_MOUSEBUTTONDOWN, 10 + i % 100, 20);
+        Mouse(SDL_MOUSEBUTTONUP, 10 + i % 100, 20);
+    }
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    Step();
+    EXPECT_TRUE(engine_.input().GetKeyDown(KeyCode::Escape)) << "the back key waited behind the clicks";
+    EXPECT_TRUE(engine_.input().mouseDown);
+    int presses = 0, releases = 0, frames = 1;
+    for (; frames < 10 && platform_->inputWaiting(); ++frames) {
+        Step();
+        presses += engine_.input().mouseDown;
+        releases += engine_.input().mouseUp;
+    }
+    EXPECT_FALSE(platform_->inputWaiting());
+    EXPECT_LE(frames, 3) << "the burst kept the game busy for frames";
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(engine_.input().mouseHeld);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{10 + 999 % 100, kH - 1 - 20})) << "the latest position is kept";
+}
+
+TEST_F(InputTest, BurstEndingWithTheButtonDownLeavesItHeld) {
+    for (int i = 0; i < 50; ++i) {
+        Mouse(SDL_MOUSEBUTTONDOWN, 30, 30);
+        Mouse(SDL_MOUSEBUTTONUP, 30, 30);
+    }
+    Mouse(SDL_MOUSEBUTTONDOWN, 40, 30);
+    std::vector<std::string> edges;
+    for (int i = 0; i < 5; ++i) {
+        Step();
+        if (engine_.input().mouseDown) edges.push_back("down");
+        if (engine_.input().mouseUp) edges.push_back("up");
+    }
+    EXPECT_EQ(edges, (std::vector<std::string>{"down", "up", "down"}));
+    EXPECT_TRUE(engine_.input().mouseHeld);
+    EXPECT_EQ(engine_.input().mousePosition, (Vec2{40, kH - 1 - 30}));
+}
+
+TEST_F(InputTest, BurstOfFingerTapsStaysBounded) {
+    for (int i = 0; i < 500; ++i) {
+        Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+        Finger(SDL_FINGERMOTION, 5, 0.6f, 0.5f);
+        Finger(SDL_FINGERUP, 5, 0.6f, 0.5f);
+    }
+    int frames = 0;
+    do {
+        Step();
+    } while (++frames < 10 && platform_->inputWaiting());
+    EXPECT_LE(frames, 3);
+    Step();
+    EXPECT_TRUE(engine_.input().touches.empty()) << "a finger was left down";
+}
+
+TEST_F(InputTest, WindowLoopSleepsThroughQuietFramesWithoutLosingThem) {
+    // A delayed call 0.5 s ahead ends the loop: the frames in between were slept
+    // through, yet the call runs in the same frame as in a fixed-step run.
+    struct Quiet : Behaviour {
+        Quiet() {
+            RegisterMethod("stop", [] { Engine::Current().quitRequested = true; });
+        }
+    };
+    auto* quiet = engine_.CreateObject("quiet")->AddComponent<Quiet>();
+    Step();
+    std::uint64_t start = engine_.frameCount();
+    quiet->Invoke("stop", 0.5f);
+    EXPECT_EQ(sdl::RunWindowLoop(engine_, *platform_), 0);
+    EXPECT_EQ(engine_.frameCount() - start, 30u);
 }
 
 }  // namespace

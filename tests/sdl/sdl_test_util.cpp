@@ -20,13 +20,13 @@ std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height) {
     return p;
 }
 
-Picture LoadPicture(const std::string& path) {
+Picture LoadPng(const std::string& path) {
     Picture pic;
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    EXPECT_NE(loaded, nullptr) << path << ": " << IMG_GetError();
     if (!loaded) return pic;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
+    if (!s) return pic;
     pic.width = s->w;
     pic.height = s->h;
     for (int y = 0; y < s->h; ++y) {
@@ -48,11 +48,18 @@ void PushMouseMotion(SDL_Window* window, int x, int y) {
     SDL_PushEvent(&m);
 }
 
+Picture LoadPicture(const std::string& path) {
+    Picture pic = LoadPng(path);
+    EXPECT_GT(pic.width, 0) << path << ": " << IMG_GetError();
+    return pic;
+}
+
 Picture Snapshot(Renderer& renderer) {
     std::string path = ::testing::TempDir() + "sdl_frame_" + std::to_string(::getpid()) + ".png";
     std::string error;
     EXPECT_TRUE(renderer.SavePng(path, error)) << error;
-    Picture pic = LoadPicture(path);
+    Picture pic = LoadPng(path);
+    EXPECT_GT(pic.width, 0) << IMG_GetError();
     std::remove(path.c_str());
     return pic;
 }

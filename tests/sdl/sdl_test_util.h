@@ -22,12 +22,14 @@ struct Picture {
 
 // A hidden window of the given size; fails the test if none can be made.
 std::unique_ptr<sdl::SdlPlatform> MakePlatform(int width, int height);
-// Reads a PNG file.
+// Reads a PNG file; fails the test if it cannot.
 Picture LoadPicture(const std::string& path);
 // Saves the last frame to a temporary PNG and loads it back.
 Picture Snapshot(Renderer& renderer);
 // Puts a pointer move to window pixel (x, y) into the window's event queue.
 void PushMouseMotion(SDL_Window* window, int x, int y);
+// A PNG file's pixels; an empty picture if it cannot be read.
+Picture LoadPng(const std::string& path);
 // A sprite of one colour, w x h pixels.
 Sprite SolidSprite(Color c, Vec2 worldSize, int w = 2, int h = 2);
 

@@ -110,6 +110,16 @@ await check("the first visit asks for advert consent, and the answer is kept", a
   await page.waitForFunction(() => !window.tilefall.objectPoint("Consent Form"), null, { timeout: 5000 });
 });
 
+await check("the first visit then shows how to play, and Next leads through it to the end", async () => {
+  await page.waitForFunction(() => !!window.tilefall.objectPoint("Guide Popup"), null, { timeout: 10000 });
+  for (let i = 0; i < 6 && (await page.evaluate(() => !!window.tilefall.objectPoint("Guide Popup"))); i++) {
+    await page.waitForTimeout(500);  // the popup grows in before its buttons answer
+    const next = await page.evaluate(() => window.tilefall.objectPoint("Guide Next"));
+    if (next) await tapAt(page, next);
+  }
+  await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
+});
+
 async function play(modeButton) {
   await page.waitForTimeout(600);
   if (modeButton) {
@@ -162,6 +172,21 @@ await check("the pause popup opens and closes", async () => {
   await page.keyboard.press("Escape");
   await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /popup.*clos/i.test(l)), n,
                              { timeout: 5000 });
+});
+
+await check("the hint button and the H key ring a poppable group", async () => {
+  await page.waitForTimeout(500);
+  for (const ask of ["button", "key"]) {
+    const n = await page.evaluate(() => window.tilefallTrace.length);
+    if (ask === "button") await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Hint Button")));
+    else await page.keyboard.press("h");
+    await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /hint shown/.test(l)), n, { timeout: 5000 });
+    const line = await page.evaluate((k) => window.tilefallTrace.slice(k).find((l) => /hint shown/.test(l)), n);
+    const [, x, y, size] = line.match(/hint shown (\d+) (\d+) size=(\d+)/).map(Number);
+    const board = await page.evaluate(() => window.tilefall.board());
+    const group = groups(board).find((g) => g.some(([gx, gy]) => gx === x && gy === y));
+    assert(group && group.length === size && size >= 2, `${ask}: "${line}" names no group of ${size}`);
+  }
 });
 
 await check("a reload keeps the best score", async () => {

@@ -155,9 +155,11 @@ const char* IconName(Icon icon) {
     return names[static_cast<int>(icon)];
 }
 
+// Two pixels per unit, capped so a huge icon stays a sensible texture.
+float IconDensity(float size) { return std::min(2.0f, 512.0f / std::max(size, 1.0f)); }
+
 Sprite DrawIcon(Icon icon, float size, Color color) {
-    // Two pixels per unit, capped so a huge icon stays a sensible texture.
-    float ppu = std::min(2.0f, 512.0f / std::max(size, 1.0f));
+    float ppu = IconDensity(size);
     Canvas canvas(size, size, ppu);
     const float half = size / 2;
     // Shape distances are in half-sizes; the field holds them in units.
@@ -191,7 +193,10 @@ Sprite DrawIcon(Icon icon, float size, Color color) {
 
 Sprite IconSprite(Icon icon, float size, Color color) {
     static Cache<std::tuple<int, float, ColorKey>> cache;
-    return cache.Get({static_cast<int>(icon), size, Key(color)}, [&] { return DrawIcon(icon, size, color); });
+    return cache.Get({static_cast<int>(icon), size, Key(color)}, [&] {
+        return Lazy(std::string("Icon") + IconName(icon), size, size, IconDensity(size), {0.5f, 0.5f},
+                    [=] { return DrawIcon(icon, size, color); });
+    });
 }
 
 }  // namespace tf::art

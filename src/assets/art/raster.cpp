@@ -33,8 +33,8 @@ float Polygon(P p, std::span<const P> v) {
 }
 
 Canvas::Canvas(float worldW, float worldH, float pixelsPerUnit)
-    : w_(std::max(1, static_cast<int>(std::ceil(worldW * pixelsPerUnit - 1e-3f)))),
-      h_(std::max(1, static_cast<int>(std::ceil(worldH * pixelsPerUnit - 1e-3f)))),
+    : w_(PixelsFor(worldW, pixelsPerUnit)),
+      h_(PixelsFor(worldH, pixelsPerUnit)),
       ppu_(pixelsPerUnit),
       px_(static_cast<std::size_t>(w_) * h_ * 4, 0.0f) {}
 
@@ -80,6 +80,17 @@ float Star(P p, P c, float outer, float inner, float round) {
         v[i] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
     }
     return Polygon(p, v) - round;
+}
+
+Sprite Lazy(std::string name, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot, std::function<Sprite()> make) {
+    auto s = std::make_shared<SpriteData>();
+    s->name = std::move(name);
+    s->width = Canvas::PixelsFor(worldW, pixelsPerUnit);
+    s->height = Canvas::PixelsFor(worldH, pixelsPerUnit);
+    s->worldSize = {worldW, worldH};
+    s->pivot = pivot;
+    s->draw = [make = std::move(make)] { return make()->pixels; };
+    return s;
 }
 
 }  // namespace tf::art::raster

@@ -3,6 +3,7 @@
 // negative inside a shape; edges are anti-aliased by turning the distance at each
 // pixel centre into coverage over one pixel. Internal to tf_art.
 #pragma once
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -145,11 +146,19 @@ public:
     float Coverage(float d) const { return Clamp01(0.5f - d * ppu_); }
 
     Sprite Finish(std::string name, Vec2 worldSize, Vec2 pivot, bool dither = false) const;
+    // Pixels across a canvas of this many world units.
+    static int PixelsFor(float world, float pixelsPerUnit) {
+        return std::max(1, static_cast<int>(std::ceil(world * pixelsPerUnit - 1e-3f)));
+    }
 
 private:
     int w_, h_;
     float ppu_;
     std::vector<float> px_;  // premultiplied RGBA, row 0 at the top
 };
+
+// A sprite of a canvas worldW x worldH at pixelsPerUnit whose pixels make() draws
+// only when they are first needed (and again after a back end freed them).
+Sprite Lazy(std::string name, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot, std::function<Sprite()> make);
 
 }  // namespace tf::art::raster

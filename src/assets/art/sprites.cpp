@@ -39,6 +39,11 @@ float SymbolShape(int colorType, P q) {
 }
 
 // The look of one block, in cell units (the cell spans 0..64 on both axes).
+std::string BlockName(int colorType, bool selected, bool symbol) {
+    static const char* names[] = {"Blue", "Green", "Purple", "Red", "Yellow"};
+    return std::string("Block") + names[((colorType % 5) + 5) % 5] + (selected ? "Selected" : "") + (symbol ? "Symbol" : "");
+}
+
 Sprite DrawBlock(int colorType, bool selected, bool symbol) {
     const Color base = BlockColor(colorType);
     const Color body = selected ? Lighter(base, 0.16f) : base;
@@ -121,10 +126,7 @@ Sprite DrawBlock(int colorType, bool selected, bool symbol) {
         over(WithAlpha(c, cover));
         return out;
     });
-    static const char* names[] = {"Blue", "Green", "Purple", "Red", "Yellow"};
-    std::string name = std::string("Block") + names[((colorType % 5) + 5) % 5] + (selected ? "Selected" : "") +
-                       (symbol ? "Symbol" : "");
-    return canvas.Finish(std::move(name), {kCell, kCell}, {0, 0});
+    return canvas.Finish(BlockName(colorType, selected, symbol), {kCell, kCell}, {0, 0});
 }
 
 Sprite DrawBackground() {
@@ -167,10 +169,14 @@ Sprite DrawBackground() {
     return canvas.Finish("Background", {w, h}, {0.5f, 0.5f}, true);
 }
 
+float RoundedRectDensity(float width, float height) {
+    return std::min(kPixelsPerUnit, std::sqrt(262144.0f / std::max(width * height, 1.0f)));
+}
+
 Sprite DrawRoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     // Large panels are drawn at a lower density (never under about one pixel per
     // unit on a full-screen panel) so no panel costs more than a quarter of a million pixels.
-    float ppu = std::min(kPixelsPerUnit, std::sqrt(262144.0f / std::max(width * height, 1.0f)));
+    float ppu = RoundedRectDensity(width, height);
     Canvas canvas(width, height, ppu);
     const P c{width / 2, height / 2}, half{width / 2, height / 2};
     std::vector<float> field = canvas.Field([&](P p) { return Box(p, c, half, radius); }, borderWidth * ppu + 1);
@@ -206,7 +212,9 @@ Color BlockColor(int colorType) {
 Sprite Block(int colorType, bool selected, bool symbol) {
     static Cache<std::tuple<int, bool, bool>> cache;
     int type = ((colorType % 5) + 5) % 5;
-    return cache.Get({type, selected, symbol}, [&] { return DrawBlock(type, selected, symbol); });
+    return cache.Get({type, selected, symbol}, [&] {
+        return Lazy(BlockName(type, selected, symbol), kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected, symbol); });
+    });
 }
 
 Sprite HeaderBand(float width, float height) {
@@ -262,13 +270,16 @@ Sprite CheckboxFace(bool on, float size) {
 
 Sprite Background() {
     static Cache<int> cache;
-    return cache.Get(0, [] { return DrawBackground(); });
+    return cache.Get(0, [] { return Lazy("Background", 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
 }
 
 Sprite RoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     static Cache<std::tuple<float, float, float, ColorKey, ColorKey, float>> cache;
     return cache.Get({width, height, radius, Key(fill), Key(border), borderWidth},
-                     [&] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });
+                     [&] {
+                         return Lazy("RoundedRect", width, height, RoundedRectDensity(width, height), {0.5f, 0.5f},
+                                     [=] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });
+                     });
 }
 
 Sprite Solid(Color color, float width, float height) {

@@ -79,7 +79,7 @@ Sprite DrawSwitchFace(bool soundOn, float size, Color fill) {
     canvas.PaintPixels([&](int i, int j, P) {
         int x = i - ox, y = j - oy;
         if (x < 0 || y < 0 || x >= icon->width || y >= icon->height) return Color{0, 0, 0, 0};
-        std::uint32_t v = icon->pixels[static_cast<std::size_t>(y) * icon->width + x];
+        std::uint32_t v = icon->Pixels()[static_cast<std::size_t>(y) * icon->width + x];
         auto ch = [v](int shift) { return static_cast<float>((v >> shift) & 0xff) / 255.0f; };
         return Color{ch(24), ch(16), ch(8), ch(0)};
     });

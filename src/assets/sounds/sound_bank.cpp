@@ -4,12 +4,15 @@
 // tracks wrap note tails around to the start so the loop point is seamless.
 #include "assets/sounds/sound_bank.h"
 
+#include <map>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -448,28 +451,49 @@ Song PlaySong() {
 
 }  // namespace
 
+const std::vector<SoundEntry>& GameSoundList() {
+    static const std::vector<SoundEntry> list = {
+        {"Bubble click", "SFX", false, [] { return BubbleClick(); }},
+        {"Bubble pop", "SFX", false, [] { return BubblePop(); }},
+        {"Bubble hit ground", "SFX", false, [] { return BubbleHitGround(); }},
+        {"tick_tock", "SFX", true, [] { return TickTock(); }},
+        {"Good audio", "SFX", false, [] { return GoodAudio(); }},
+        {"Clear audio", "SFX", false, [] { return ClearAudio(); }},
+        {"fanfare win", "SFX", false, [] { return FanfareWin(); }},
+        {"casual lose", "SFX", false, [] { return CasualLose(); }},
+        {"stageclear_1", "SFX", false, [] { return StageClear(); }},
+        {"pass_2", "SFX", false, [] { return PassSwish(); }},
+        {"gamestart", "SFX", false, [] { return GameStart(); }},
+        {"casual title loop", "Bgm", true, [] { return RenderSong(TitleSong()); }},
+        {"casual menu loop", "Bgm", true, [] { return RenderSong(MenuSong()); }},
+        {"bgm", "Bgm", true, [] { return RenderSong(PlaySong()); }},
+    };
+    return list;
+}
+
 std::vector<SoundData> BuildGameSounds() {
     std::vector<SoundData> bank;
-    bank.push_back(BubbleClick());
-    bank.push_back(BubblePop());
-    bank.push_back(BubbleHitGround());
-    bank.push_back(TickTock());
-    bank.push_back(GoodAudio());
-    bank.push_back(ClearAudio());
-    bank.push_back(FanfareWin());
-    bank.push_back(CasualLose());
-    bank.push_back(StageClear());
-    bank.push_back(PassSwish());
-    bank.push_back(GameStart());
-    bank.push_back(RenderSong(TitleSong()));
-    bank.push_back(RenderSong(MenuSong()));
-    bank.push_back(RenderSong(PlaySong()));
+    for (const SoundEntry& e : GameSoundList()) bank.push_back(e.build());
     return bank;
 }
 
 const std::vector<SoundData>& GameSounds() {
     static const std::vector<SoundData> bank = BuildGameSounds();
     return bank;
+}
+
+SoundBankSource LazyGameSounds() {
+    std::vector<SoundListing> listing;
+    for (const SoundEntry& e : GameSoundList()) listing.push_back({e.name, e.bus, e.loop});
+    return SoundBankSource(std::move(listing), [](std::string_view name) { return GameSound(name); });
+}
+
+const SoundData* GameSound(std::string_view name) {
+    static std::map<std::string, SoundData, std::less<>> built;
+    if (auto it = built.find(name); it != built.end()) return &it->second;
+    for (const SoundEntry& e : GameSoundList())
+        if (e.name == name) return &built.emplace(e.name, e.build()).first->second;
+    return nullptr;
 }
 
 }  // namespace tf

@@ -56,11 +56,15 @@ float CleanVolume(float v) { return v > 0 && !std::isnan(v) ? v : 0.0f; }
 float ClampGain(float g) { return g > 0 ? std::min(g, 1.0f) : 0.0f; }  // NaN fails g > 0
 float CleanPitch(float p) { return p > 0 && std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.0f; }
 
+// A sound of the bank. Its samples are synthesized when it is first played (a
+// silent loop never needs them), and handed to OpenAL once there is a device.
 struct Clip {
     int bus = kSfx;
     bool loop = false;
     double seconds = 0;
-    ALuint buffer = 0;  // 0 in silent mode
+    const SoundData* data = nullptr;  // null until synthesized
+    ALuint buffer = 0;                // 0 in silent mode
+    bool failed = false;              // OpenAL refused it: plays as silence
 };
 
 struct Voice {
@@ -69,17 +73,25 @@ struct Voice {
     bool loop = false;
     ALuint source = 0;          // OpenAL modes
     std::uint64_t endFrame = 0; // silent mode: first Update count at which a one-shot is over
+    float pitch = 1;
+    Clip* clip = nullptr;
+    std::string name;
 };
 
 class MixerService final : public AudioService {
 public:
     MixerService(const AudioOptions& options, const char* deviceName) : settingsFile_(options.settingsFile), sounds_(options.sounds) {
         LoadSettings();
-        if (options.output == AudioOptions::Output::Device) OpenDevice(deviceName);
-        else if (options.output == AudioOptions::Output::Loopback) OpenLoopback();
-        if (context_) {
-            Bind();
-            alDistanceModel(AL_NONE);  // a 2D game: no distance attenuation, sources sit on the listener
+        // A real device is opened after the first frame (at the first Update): probing
+        // one can take tens of milliseconds that the first picture should not wait for.
+        // Until then sounds are kept as in silent mode; loops still playing then start.
+        if (options.output == AudioOptions::Output::Device) {
+            devicePending_ = true;
+            deviceName_ = deviceName ? deviceName : "";
+            namedDevice_ = deviceName != nullptr;
+        } else if (options.output == AudioOptions::Output::Loopback) {
+            OpenLoopback();
+            Configure();
         }
         LoadClips();
     }
@@ -107,31 +119,24 @@ public:
             if (warnedSounds_.insert(std::string(name)).second) log::Warn("unknown sound: " + std::string(name));
             return handle;
         }
-        const Clip& clip = it->second;
+        Clip& clip = it->second;
+        // A silent loop never ends, so it needs no samples (the title music, before
+        // the device is open, is not synthesized on the first frame).
+        if (context_ || !clip.loop) Prepare(it->first, clip);
         const float p = CleanPitch(pitch);
-        Voice voice{clip.bus, CleanVolume(volume), clip.loop, 0, 0};
-        if (!context_) {
+        Voice voice;
+        voice.bus = clip.bus;
+        voice.volume = CleanVolume(volume);
+        voice.loop = clip.loop;
+        voice.pitch = p;
+        voice.clip = &clip;
+        voice.name = it->first;
+        if (!context_ || clip.failed) {
             voice.endFrame = frames_ + static_cast<std::uint64_t>(std::ceil(clip.seconds / p * kSilentFrameRate));
             voices_.emplace(handle, voice);
             return handle;
         }
-        Bind();
-        if (!NewSource(voice.source)) {
-            Reclaim();  // the pool may be full of finished one-shots since the last Update
-            if (!NewSource(voice.source)) {
-                if (!warnedSources_) log::Warn("too many sounds at once; extra sounds are dropped");
-                warnedSources_ = true;
-                return handle;
-            }
-        }
-        alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(clip.buffer));
-        alSourcei(voice.source, AL_LOOPING, clip.loop ? AL_TRUE : AL_FALSE);
-        alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(voice.source, AL_POSITION, 0, 0, 0);
-        alSourcef(voice.source, AL_PITCH, p);
-        alSourcef(voice.source, AL_GAIN, GainFor(voice));
-        alSourcePlay(voice.source);
-        voices_.emplace(handle, voice);
+        if (Start(voice)) voices_.emplace(handle, voice);
         return handle;
     }
 
@@ -197,6 +202,7 @@ public:
     }
 
     void Update() override {
+        if (devicePending_) OpenPendingDevice();
         ++frames_;
         Reclaim();
     }
@@ -217,6 +223,79 @@ public:
     }
 
 private:
+    void Configure() {
+        if (!context_) return;
+        Bind();
+        alDistanceModel(AL_NONE);  // a 2D game: no distance attenuation, sources sit on the listener
+        alListenerf(AL_GAIN, listenerVolume_);
+    }
+
+    // Synthesizes the clip's samples if not yet done, and uploads them once there is a device.
+    void Prepare(const std::string& name, Clip& clip) {
+        if (!clip.data) {
+            clip.data = sounds_.Get(name);
+            if (!clip.data) return;
+            clip.seconds = clip.data->sampleRate > 0
+                               ? static_cast<double>(clip.data->samples.size()) / clip.data->sampleRate
+                               : 0.0;
+        }
+        if (!context_ || clip.buffer || clip.failed) return;
+        Bind();
+        alGetError();
+        alGenBuffers(1, &clip.buffer);
+        alBufferData(clip.buffer, AL_FORMAT_MONO16, clip.data->samples.data(),
+                     static_cast<ALsizei>(clip.data->samples.size() * sizeof(std::int16_t)), clip.data->sampleRate);
+        if (alGetError() != AL_NO_ERROR) {
+            log::Warn("could not load sound: " + name);
+            alDeleteBuffers(1, &clip.buffer);
+            clip.buffer = 0;
+            clip.failed = true;
+        }
+    }
+
+    // Gives the voice an OpenAL source playing its clip; false when none is free.
+    bool Start(Voice& voice) {
+        Bind();
+        if (!NewSource(voice.source)) {
+            Reclaim();  // the pool may be full of finished one-shots since the last Update
+            if (!NewSource(voice.source)) {
+                if (!warnedSources_) log::Warn("too many sounds at once; extra sounds are dropped");
+                warnedSources_ = true;
+                return false;
+            }
+        }
+        alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.clip->buffer));
+        alSourcei(voice.source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
+        alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(voice.source, AL_POSITION, 0, 0, 0);
+        alSourcef(voice.source, AL_PITCH, voice.pitch);
+        alSourcef(voice.source, AL_GAIN, GainFor(voice));
+        alSourcePlay(voice.source);
+        return true;
+    }
+
+    // After the first frame: the device opens, and loops already playing silently
+    // (the scene's music) start for real; one-shots started before are left out.
+    void OpenPendingDevice() {
+        devicePending_ = false;
+        OpenDevice(namedDevice_ ? deviceName_.c_str() : nullptr);
+        if (!context_) return;
+        Configure();
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            Voice& v = it->second;
+            if (!v.loop || !v.clip) {
+                it = voices_.erase(it);
+                continue;
+            }
+            Prepare(v.name, *v.clip);
+            if (v.clip->failed || !Start(v)) {
+                it = voices_.erase(it);
+                continue;
+            }
+            ++it;
+        }
+    }
+
     void OpenDevice(const char* deviceName) {
         device_ = alcOpenDevice(deviceName);
         if (device_) context_ = alcCreateContext(device_, nullptr);
@@ -257,22 +336,10 @@ private:
     }
 
     void LoadClips() {
-        if (!sounds_) return;
-        for (const SoundData& s : sounds_()) {
-            const auto bus = BusIndex(s.bus);
-            Clip clip{bus.value_or(kSfx), s.loop,
-                      s.sampleRate > 0 ? static_cast<double>(s.samples.size()) / s.sampleRate : 0.0, 0};
-            if (context_) {
-                alGetError();
-                alGenBuffers(1, &clip.buffer);
-                alBufferData(clip.buffer, AL_FORMAT_MONO16, s.samples.data(),
-                             static_cast<ALsizei>(s.samples.size() * sizeof(std::int16_t)), s.sampleRate);
-                if (alGetError() != AL_NO_ERROR) {
-                    log::Warn("could not load sound: " + s.name);
-                    alDeleteBuffers(1, &clip.buffer);
-                    continue;  // reads as unknown from now on
-                }
-            }
+        for (const SoundListing& s : sounds_.listing()) {
+            Clip clip;
+            clip.bus = BusIndex(s.bus).value_or(kSfx);
+            clip.loop = s.loop;
             clips_.emplace(s.name, clip);
         }
     }
@@ -361,7 +428,10 @@ private:
     ALCcontext* context_ = nullptr;  // null means silent mode
     LPALCRENDERSAMPLESSOFT render_ = nullptr;
     ALCint renderType_ = 0;
-    std::map<std::string, Clip, std::less<>> clips_;
+    std::map<std::string, Clip, std::less<>> clips_;  // node-based: voices point into it
+    bool devicePending_ = false;  // a real device is to be opened at the first Update
+    bool namedDevice_ = false;
+    std::string deviceName_;
     std::map<SoundHandle, Voice> voices_;
     SoundHandle next_ = 1;
     std::array<float, 2> busVolume_{1.0f, 1.0f};

@@ -14,6 +14,9 @@
 
 namespace tf {
 
+// "Nothing is due until input arrives", for the idle questions below and in engine.h.
+inline constexpr double kNothingDue = 1e30;
+
 class Behaviour : public Component {
 public:
     Behaviour();
@@ -23,13 +26,20 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The plain Update notes that it was called, so a behaviour with no Update of
+    // its own never keeps an idle window awake (an override must not call it).
+    virtual void Update() { plainUpdate_ = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnGUI() {}
     virtual void OnSceneLoaded(int /*sceneIndex*/) {}
+    // Game seconds until this behaviour's Update could next do anything without new
+    // input: 0 (every frame, the safe default for an Update of its own), or a
+    // deadline, or kNothingDue for a behaviour that only reacts to input or to
+    // state that other due work changes. Lets an idle window sleep.
+    virtual double SecondsUntilUpdateNeeded() const { return plainUpdate_ ? kNothingDue : 0; }
 
     bool enabled = true;
     bool isActiveAndEnabled() const;
@@ -63,6 +73,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool wasEnabled_ = false;  // OnEnable has been sent and OnDisable not yet
+    bool plainUpdate_ = false;  // Update is the do-nothing one
     std::uint64_t serial_ = 0;
 };
 

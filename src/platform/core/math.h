@@ -37,6 +37,7 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 }  // namespace tf

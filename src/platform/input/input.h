@@ -24,7 +24,7 @@ inline constexpr int Tab = 9;
 inline constexpr int Return = 13;
 inline constexpr int Escape = 27;  // the back key on phones
 inline constexpr int Space = 32;
-inline constexpr int A = 'a', D = 'd', M = 'm', P = 'p', Q = 'q', S = 's', W = 'w';
+inline constexpr int A = 'a', D = 'd', H = 'h', M = 'm', P = 'p', Q = 'q', S = 's', W = 'w';
 inline constexpr int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276;
 }  // namespace KeyCode
 

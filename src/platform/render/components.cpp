@@ -172,4 +172,23 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {(world.x - cam.x) * pixelsPerUnit + w / 2, (world.y - cam.y) * pixelsPerUnit + h / 2, world.z - cam.z};
 }
 
+void FitViewToScreen(Engine& engine, int oldW, int oldH) {
+    const int w = engine.screenWidth(), h = engine.screenHeight();
+    if (oldW <= 0 || oldH <= 0 || w <= 0 || h <= 0) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    // In single precision, as the scenes compute the size: half height = width / 2 x h / w.
+    const float before = cam->orthographicSize;
+    const float after = before / (static_cast<float>(oldH) / static_cast<float>(oldW)) *
+                        (static_cast<float>(h) / static_cast<float>(w));
+    if (!(after > 0) || after == before) return;
+    cam->orthographicSize = after;
+    const float k = after / before;
+    for (ScalesWithView* v : engine.FindObjectsOfType<ScalesWithView>()) {
+        Vec3 s = v->gameObject()->localScale();
+        v->gameObject()->SetLocalScale({s.x * k, s.y * k, s.z});
+    }
+    engine.ForceRedraw();
+}
+
 }  // namespace tf

@@ -144,6 +144,10 @@ private:
     std::uint32_t seed_ = 0;
 };
 
+// Marks an object whose picture is sized to the camera's view (a background): when
+// the screen's shape changes, it is scaled with the view (see FitViewToScreen).
+class ScalesWithView : public Cloneable<ScalesWithView, Component> {};
+
 class Camera : public Component {
 public:
     float orthographicSize = 570;  // half the visible height in world units
@@ -153,5 +157,11 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     static Camera* main();
 };
+
+// The screen went from oldW x oldH to the engine's current size: the main camera
+// keeps the width it shows (its orthographic size follows the height-to-width
+// ratio, the rule the scenes size it by), and objects marked ScalesWithView are
+// scaled by the same factor, so a running scene is never cropped.
+void FitViewToScreen(class Engine& engine, int oldW, int oldH);
 
 }  // namespace tf

@@ -19,6 +19,8 @@ DrawList Engine::BuildDrawList() {
     DrawList list;
     list.screenWidth = screenWidth_;
     list.screenHeight = screenHeight_;
+    list.fullRedraw = fullRedraw_;
+    fullRedraw_ = false;
     if (Camera* cam = Camera::main()) {
         list.clearColor = cam->backgroundColor;
         list.orthographicSize = cam->orthographicSize;
@@ -39,13 +41,17 @@ DrawList Engine::BuildDrawList() {
         Vec3 scale = go->lossyScale();
         const PointerLook look = LookOf(go);
         if (look == PointerLook::Pressed) pos.y -= kPressedSink * scale.y;
+        // Keys: the object, then which of its components, then which particle.
+        std::uint64_t part = 0;
         for (auto& c : go->components_) {
+            const std::uint64_t key = go->serial_ << 24 | (part++ & 0xff) << 16;
             if (auto* g = dynamic_cast<Graphic*>(c.get())) {
                 if (!g->sprite() || g->color().a <= 0) continue;
                 Vec2 size = g->DrawSize(), pivot = g->DrawPivot();
                 float w = size.x * scale.x, h = size.y * scale.y;
                 if (w == 0 || h == 0) continue;
                 DrawItem item;
+                item.key = key;
                 item.sprite = g->sprite();
                 item.world = {pos.x - pivot.x * w, pos.y - pivot.y * h, w, h};
                 item.color = Looked(g->color(), look);
@@ -54,6 +60,7 @@ DrawList Engine::BuildDrawList() {
                 if (t->text().empty() || t->color().a <= 0 || scale.y == 0) continue;
                 DrawItem item;
                 item.kind = DrawItem::Kind::Text;
+                item.key = key;
                 item.text = t->text();
                 item.anchor = pos;
                 item.fontSize = t->fontSize * scale.y;
@@ -70,6 +77,7 @@ DrawList Engine::BuildDrawList() {
                     float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
                     float s = p.size * (1 - 0.5f * life);
                     DrawItem item;
+                    item.key = key | (static_cast<std::uint64_t>(sub) & 0xffff);
                     item.sprite = ps->particleSprite;
                     Vec3 at = ps->origin() + p.position;
                     item.world = {at.x - s / 2, at.y - s / 2, s, s};

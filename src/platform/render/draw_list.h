@@ -2,6 +2,7 @@
 // World items are in world units (y up); overlay items in screen pixels with the
 // origin at the top-left corner, as immediate-mode overlay drawing is addressed.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace tf {
 
 struct DrawItem {
     enum class Kind { Sprite, Text } kind = Kind::Sprite;
+    // Which object (and which of its graphics) this is, the same from frame to frame,
+    // so a back end can tell what moved, changed, came or went.
+    std::uint64_t key = 0;
     Sprite sprite;
     Rect world;  // lower-left corner and size, world units
     Color color;
@@ -23,6 +27,7 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = true, shadow = true;
     Color outline{0, 0, 0, 0};
+    friend bool operator==(const DrawItem&, const DrawItem&) = default;
 };
 
 struct OverlayItem {
@@ -30,6 +35,7 @@ struct OverlayItem {
     Sprite sprite;
     Color color;
     int depth = 0;
+    friend bool operator==(const OverlayItem&, const OverlayItem&) = default;
 };
 
 struct DrawList {
@@ -39,6 +45,10 @@ struct DrawList {
     int screenWidth = 0, screenHeight = 0;
     std::vector<DrawItem> items;
     std::vector<OverlayItem> overlay;  // drawn after items, deepest first
+    // The whole picture must be drawn again (first frame, exposed or resized window,
+    // lost textures); otherwise a back end may redraw only what differs from the
+    // list it drew last.
+    bool fullRedraw = false;
 };
 
 // A back end that can draw frames.

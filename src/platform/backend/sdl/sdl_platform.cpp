@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/components.h"
 
 namespace tf::sdl {
 
@@ -37,6 +39,11 @@ struct SdlPlatform::Events {
         float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
         return {x * sx - static_cast<float>(view.x), static_cast<float>(view.h) - 1 - (y * sy - static_cast<float>(view.y))};
     }
+    // Holds an input event back for the next pump, keeping the backlog bounded: per
+    // device at most a release and a press wait (a further press and release pair,
+    // which no frame could show, is dropped, so the last state still wins), and
+    // only the latest motion of each device is kept.
+    void Defer(const SDL_Event& e);
     // Normalized touch coordinates (0..1 across the window, y down) to engine pixels.
     Vec2 FromTouch(float fx, float fy) const {
         float x = std::clamp(fx * static_cast<float>(outW) - static_cast<float>(view.x), 0.0f,
@@ -82,7 +89,77 @@ int GameModifiers(Uint16 mod) {
 
 IntRect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
+enum class Device { None, Mouse, Finger };
+Device DeviceOf(const SDL_Event& e, SDL_FingerID& finger) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return Device::Mouse;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger = e.tfinger.fingerId; return Device::Finger;
+        default: return Device::None;
+    }
+}
+bool IsMotion(const SDL_Event& e) { return e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION; }
+bool IsPress(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN; }
+
+// What a pathological stream (a stuck touch screen) may still leave waiting.
+constexpr std::size_t kMaxDeferred = 64;
+
 }  // namespace
+
+void SdlPlatform::Events::Defer(const SDL_Event& e) {
+    SDL_FingerID finger = 0, other = 0;
+    Device device = DeviceOf(e, finger);
+    auto same = [&](const SDL_Event& d) { return DeviceOf(d, other) == device && (device != Device::Finger || other == finger); };
+    if (IsMotion(e)) {
+        // Replace this device's waiting motion if no edge of it follows that motion.
+        for (auto it = deferred.rbegin(); it != deferred.rend(); ++it) {
+            if (!same(*it)) continue;
+            if (IsMotion(*it)) {
+                deferred.erase(std::next(it).base());
+            }
+            break;
+        }
+        if (deferred.size() < kMaxDeferred) deferred.push_back(e);
+        return;
+    }
+    std::vector<std::size_t> edges;  // this device's waiting presses and releases
+    for (std::size_t i = 0; i < deferred.size(); ++i)
+        if (same(deferred[i]) && !IsMotion(deferred[i])) edges.push_back(i);
+    if (!edges.empty() && IsPress(deferred[edges.back()]) == IsPress(e)) {
+        deferred[edges.back()] = e;  // the same edge twice: the later one stands
+        return;
+    }
+    if (edges.size() >= 2) {
+        // Waiting: release, press; now a release (or the other way round). The last
+        // two form a click that no frame can show: drop both, keeping only where
+        // the pointer went.
+        deferred.erase(deferred.begin() + static_cast<std::ptrdiff_t>(edges.back()));
+        SDL_Event moved{};
+        if (device == Device::Mouse) {
+            moved.type = SDL_MOUSEMOTION;
+            moved.motion.windowID = e.button.windowID;
+            moved.motion.which = e.button.which;
+            moved.motion.x = e.button.x;
+            moved.motion.y = e.button.y;
+        } else {
+            moved.type = SDL_FINGERMOTION;
+            moved.tfinger = e.tfinger;
+            moved.tfinger.type = SDL_FINGERMOTION;
+        }
+        Defer(moved);
+        return;
+    }
+    if (deferred.size() >= kMaxDeferred) {
+        // Make room by forgetting the oldest motion; edges are what matter.
+        auto m = std::find_if(deferred.begin(), deferred.end(), IsMotion);
+        if (m == deferred.end()) return;
+        deferred.erase(m);
+    }
+    deferred.push_back(e);
+}
 
 SdlPlatform::SdlPlatform() : events_(std::make_unique<Events>()) {}
 
@@ -134,10 +211,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    p->sdlRenderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!p->sdlRenderer_) p->sdlRenderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    RendererPick pick = CreateRendererFor(p->window_, options.renderer);
+    p->sdlRenderer_ = pick.renderer;
+    p->software_ = pick.software;
+    p->rendererDescription_ = pick.description;
     if (!p->sdlRenderer_) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        error = "cannot create a renderer: " + pick.description;
         SDL_DestroyWindow(p->window_);
         p->window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -151,9 +230,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     }
     p->img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdlRenderer_);
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(p->sdlRenderer_, &info) == 0)
-        log::Info(std::string("renderer: ") + (info.name ? info.name : "?"));
+    log::Info("renderer: " + p->rendererDescription_);
     return p;
 }
 
@@ -178,7 +255,10 @@ void SdlPlatform::SyncScreenSize(Engine& engine) {
     if (!(view == ev.view)) engine.ForceRedraw();
     ev.view = view;
     if (view.w > 0 && view.h > 0 && (engine.screenWidth() != view.w || engine.screenHeight() != view.h)) {
+        const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
         engine.SetScreenSize(view.w, view.h);
+        // The running scene's camera follows at once, not at the next scene load.
+        FitViewToScreen(engine, oldW, oldH);
         engine.ForceRedraw();
     }
     if (!fullscreen()) RememberWindowed();
@@ -369,7 +449,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches report themselves
                 if (deferring) {
-                    ev.deferred.push_back(e);
+                    ev.Defer(e);
                     break;
                 }
                 in.mousePosition = ev.mouse = ev.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -380,7 +460,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 if (deferring || in.mouseDown || in.mouseUp) {
                     deferring = true;
-                    ev.deferred.push_back(e);
+                    ev.Defer(e);
                     break;
                 }
                 in.mousePosition = ev.mouse = ev.FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -401,7 +481,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 bool clash = e.type == SDL_FINGERMOTION ? (t && t->phase == TouchPhase::Ended) : edge;
                 if (deferring || clash) {
                     deferring = true;
-                    ev.deferred.push_back(e);
+                    ev.Defer(e);
                     break;
                 }
                 Vec2 at = ev.FromTouch(e.tfinger.x, e.tfinger.y);
@@ -438,8 +518,15 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 }
                 int key = GameKey(sym);
                 if (!key || (e.key.repeat && !Repeats(key))) break;
+                if (key == KeyCode::Escape) {
+                    // Never held back behind pointer input: the way out must answer at once.
+                    if (std::find(in.keysDown.begin(), in.keysDown.end(), KeyCode::Escape) == in.keysDown.end())
+                        in.keysDown.push_back(KeyCode::Escape);
+                    in.modifiers |= GameModifiers(e.key.keysym.mod);
+                    break;
+                }
                 if (deferring) {
-                    ev.deferred.push_back(e);
+                    if (ev.deferred.size() < kMaxDeferred) ev.deferred.push_back(e);
                     break;
                 }
                 in.keysDown.push_back(key);
@@ -454,10 +541,16 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
     return running;
 }
 
-void SdlPlatform::WaitForEvent(int timeoutMs) {
-    if (!events_->deferred.empty()) return;  // input is already waiting
-    SDL_WaitEventTimeout(nullptr, std::max(0, timeoutMs));
+bool SdlPlatform::WaitForEvent(int timeoutMs) {
+    if (!events_->deferred.empty()) return true;  // input is already waiting
+    // The event is taken and handed to the next pump first, in its place in the order.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs) != 1) return false;
+    events_->deferred.push_back(e);
+    return true;
 }
+
+bool SdlPlatform::inputWaiting() const { return !events_->deferred.empty(); }
 
 void SdlPlatform::ApplyDisplaySettings(const Engine& engine) {
     if (engine.vSyncCount == vSyncCount_) return;
@@ -477,12 +570,28 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             if (SDL_SetClipboardText(text.c_str()) != 0) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
         };
     using Clock = std::chrono::steady_clock;
+    constexpr double kStep = 1.0 / 60;  // game time per frame, whatever the pacing
+    // Skipped frames are run on waking only up to this many; a longer quiet spell
+    // had nothing due in it that the frames could change.
+    constexpr int kMaxCatchUp = 600;
     auto framePeriod = [&engine] {
         const double fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     };
     auto next = Clock::now();
     bool pauseDelivered = false;
+    // Work posted from another thread wakes the idle wait (SDL_PushEvent is thread-safe).
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        engine.onPost = [wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        };
+    struct ResetHook {
+        Engine& engine;
+        ~ResetHook() { engine.onPost = nullptr; }
+    } resetHook{engine};
     while (!engine.quitRequested) {
         const auto frame = framePeriod();
         platform.ApplyDisplaySettings(engine);
@@ -490,7 +599,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         if (platform.background()) {
             // One frame hands the pause to the game; after that nothing ticks.
             if (!pauseDelivered) {
-                engine.Frame(1.0 / 60);
+                engine.Frame(kStep);
                 pauseDelivered = true;
                 continue;
             }
@@ -499,12 +608,52 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             continue;
         }
         pauseDelivered = false;
-        engine.Advance(1.0 / 60);
+        engine.Advance(kStep);
+        if (engine.quitRequested) break;
         next += frame;
         auto now = Clock::now();
         // After a long stall start afresh rather than racing to catch up.
         if (next + 4 * frame < now) next = now;
-        if (next > now) std::this_thread::sleep_until(next);
+        if (platform.inputWaiting()) {
+            // The second half of a click (its release) is due now, not a frame later.
+            next = now;
+            continue;
+        }
+        double due = engine.SecondsUntilDue();
+        if (due < 1.5 * kStep) {
+            // Input wakes this wait: the frame due next runs at once instead of at its
+            // boundary, so a click is answered without a frame's delay. Each frame still
+            // has its own slot, so game time never runs ahead of the clock.
+            if (next > now) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                if (ms <= 0 || !platform.WaitForEvent(static_cast<int>(ms))) std::this_thread::sleep_until(next);
+            }
+            continue;
+        }
+        // Idle: sleep until input arrives or the frame at which something is due.
+        bool finite = due < kNothingDue;
+        auto wake = next;
+        if (finite) {
+            auto frames = static_cast<long>(std::ceil(due / kStep - 1e-6));
+            wake += (std::min<long>(frames, kMaxCatchUp) - 1) * frame;
+        }
+        int timeout = -1;
+        if (finite) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+            timeout = static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
+        }
+        platform.WaitForEvent(timeout);
+        now = Clock::now();
+        if (!finite) {
+            next = now;  // nothing ran in the gap, so the gap holds no frames
+            continue;
+        }
+        // The frames that fell in the gap come now, quietly and in order (a clock
+        // that counts every frame sees them all); the current one follows with input.
+        long gap = now < next ? 0 : static_cast<long>((now - next) / frame);
+        long run = std::min<long>(gap, kMaxCatchUp);
+        for (long i = 0; i < run && !engine.quitRequested; ++i) engine.Frame(kStep);
+        next = gap > kMaxCatchUp ? now : next + run * frame;
     }
     return 0;
 }

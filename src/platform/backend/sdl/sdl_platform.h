@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/backend/sdl/window_placement.h"
 #include "platform/backend/sdl/window_settings.h"
@@ -36,13 +37,14 @@ struct WindowOptions {
     bool fitScreen = false;
     bool portrait = false;
     std::filesystem::path settingsFile;  // empty: nothing remembered
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 class SdlPlatform {
 public:
-    // Creates the window and a renderer (accelerated if possible, else software;
-    // under SDL_VIDEODRIVER=dummy only software exists). nullptr and a message on
-    // failure, such as when there is no display.
+    // Creates the window and a renderer as options.renderer asks (see
+    // renderer_choice.h; under SDL_VIDEODRIVER=dummy only software exists).
+    // nullptr and a message on failure, such as when there is no display.
     static std::unique_ptr<SdlPlatform> Create(const WindowOptions& options, std::string& error);
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;
@@ -51,12 +53,17 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
+    // What renderer was chosen and why, as logged at start.
+    const std::string& rendererDescription() const { return rendererDescription_; }
+    bool softwareRenderer() const { return software_; }
 
     // Turns pending SDL events into this frame's engine input and app events;
     // false when the window was closed or the app asked to quit. Call once per
     // engine frame: a press and a release of the same button or finger in one pump
     // are split over two frames (the release is held back), so a quick tap is still
-    // seen as a press followed by a release.
+    // seen as a press followed by a release. What waits is bounded: a burst of
+    // clicks collapses to the first and the last state, and the back key is never
+    // held back behind them.
     bool PumpEvents(Engine& engine);
     bool background() const { return background_; }
     // The window's icon, from the game's art (RGBA pixels).
@@ -68,8 +75,11 @@ public:
     bool SaveSettings();
     // Where the game is drawn inside the renderer output (pixels, y down).
     IntRect viewport() const;
-    // Blocks until an event arrives or timeoutMs passes (no busy waiting).
-    void WaitForEvent(int timeoutMs);
+    // Blocks until an event arrives or timeoutMs passes (no busy waiting; a
+    // negative timeout waits for ever). True when an event is waiting for the pump.
+    bool WaitForEvent(int timeoutMs);
+    // Input held back from the last pump waits for the next frame.
+    bool inputWaiting() const;
     // Follows the engine's vertical-sync choice (applied when it changes).
     void ApplyDisplaySettings(const Engine& engine);
 
@@ -91,6 +101,8 @@ private:
     bool portrait_ = false;
     std::filesystem::path settingsFile_;
     WindowSettings windowed_;  // the last windowed geometry, kept while fullscreen
+    bool software_ = false;
+    std::string rendererDescription_;
     int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 

@@ -23,9 +23,14 @@ float Quantize(float pixels) {
     return std::exp(std::round(std::log(pixels) / step) * step);
 }
 
+const float kShadowSpread[2][2] = {{1.0f, 0.22f}, {1.6f, 0.13f}};  // offset factor, alpha
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() { DropTextures(); }
 
@@ -33,6 +38,9 @@ void SdlRenderer::DropTextures() {
     for (auto& [key, c] : sprites_) SDL_DestroyTexture(c.texture);
     sprites_.clear();
     text_.Clear();
+    if (cache_) SDL_DestroyTexture(cache_);
+    cache_ = nullptr;
+    cacheK_ = 0;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
@@ -43,8 +51,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
         SDL_DestroyTexture(it->second.texture);
         sprites_.erase(it);
     }
-    if (data->width <= 0 || data->height <= 0 ||
-        data->pixels.size() < static_cast<std::size_t>(data->width) * data->height)
+    const std::vector<std::uint32_t>& pixels = data->Pixels();
+    if (data->width <= 0 || data->height <= 0 || pixels.size() < static_cast<std::size_t>(data->width) * data->height)
         return nullptr;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, data->width, data->height);
@@ -54,7 +62,8 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
         sprites_[data] = {sprite, nullptr};
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, data->pixels.data(), data->width * 4);
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), data->width * 4);
+    data->ReleasePixels();  // the texture has them now; a lost device draws them again
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     sprites_[data] = {sprite, tex};
@@ -97,7 +106,11 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     style.outlinePixels = style.outline.a > 0 ? reference / 10 : 0;
     TextTexture t = text_.Get(sprite.lettering, style);
     if (!t.texture || t.inkW <= 0 || t.inkH <= 0) return;
-    float fit = std::min(w / static_cast<float>(t.inkW), h / static_cast<float>(t.inkH));
+    // Never rasterized larger than the screen: a word zooming far past it (praise)
+    // would take tens of MiB per size; beyond the screen it is drawn scaled up.
+    float fitW = std::min(w, std::max(2.0f, static_cast<float>(screenW_))),
+          fitH = std::min(h, std::max(2.0f, static_cast<float>(screenH_)));
+    float fit = std::min(fitW / static_cast<float>(t.inkW), fitH / static_cast<float>(t.inkH));
     style.pointSize = static_cast<int>(Quantize(reference * fit));
     style.outlinePixels = style.outline.a > 0 ? std::max(1, style.pointSize / 10) : 0;
     t = text_.Get(sprite.lettering, style);
@@ -121,10 +134,10 @@ void SdlRenderer::DrawSpriteItem(const DrawItem& item, const Mapping& m) {
     DrawSpriteAt(item.sprite, x, top, w, h, item.color);
 }
 
-void SdlRenderer::DrawTextItem(const DrawItem& item, const Mapping& m) {
-    if (item.text.empty() || item.color.a <= 0) return;
+bool SdlRenderer::LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place) {
+    if (item.text.empty() || item.color.a <= 0) return false;
     float line = item.fontSize * m.ppu;
-    if (line < 2) return;
+    if (line < 2) return false;
     float quantized = Quantize(line);
     TextStyle style;
     style.bold = item.bold;
@@ -133,30 +146,136 @@ void SdlRenderer::DrawTextItem(const DrawItem& item, const Mapping& m) {
     style.outline = item.outline;
     style.outlinePixels = item.outline.a > 0 ? std::max(1, static_cast<int>(std::lround(style.pointSize * 0.08f))) : 0;
     style.align = item.align;
-    TextTexture t = text_.Get(item.text, style);
-    if (!t.texture || t.lineHeight <= 0) return;
-    float s = line / static_cast<float>(t.lineHeight);
-    float w = t.width * s, h = t.height * s;
+    place.t = text_.Get(item.text, style);
+    if (!place.t.texture || place.t.lineHeight <= 0) return false;
+    float s = line / static_cast<float>(place.t.lineHeight);
+    place.w = place.t.width * s;
+    place.h = place.t.height * s;
     float ax = (item.anchor.x - m.camX) * m.ppu + m.halfW;
     float ay = m.halfH - (item.anchor.y - m.camY) * m.ppu;
-    float x = item.align == TextAlign::Left ? ax : item.align == TextAlign::Right ? ax - w : ax - w / 2;
-    float y = ay - h / 2;
-    if (x + w < 0 || y + h < 0 || x > static_cast<float>(m.width) || y > static_cast<float>(m.height)) return;
+    place.x = item.align == TextAlign::Left ? ax : item.align == TextAlign::Right ? ax - place.w : ax - place.w / 2;
+    place.y = ay - place.h / 2;
+    place.shadowOffset = item.shadow ? std::max(2.0f, line * 0.05f) : 0;
+    return !(place.x + place.w < 0 || place.y + place.h < 0 || place.x > static_cast<float>(m.width) ||
+             place.y > static_cast<float>(m.height));
+}
+
+void SdlRenderer::DrawTextItem(const DrawItem& item, const Mapping& m) {
+    TextPlace p;
+    if (!LayoutText(item, m, p)) return;
+    SDL_Texture* tex = p.t.texture;
     if (item.shadow) {
         // A soft drop shadow: the silhouette twice, the farther copy fainter.
-        float off = std::max(2.0f, line * 0.05f);
-        SDL_SetTextureColorMod(t.texture, 0, 0, 0);
-        const float spread[2][2] = {{1.0f, 0.22f}, {1.6f, 0.13f}};
-        for (const auto& sp : spread) {
-            SDL_SetTextureAlphaMod(t.texture, Byte(item.color.a * sp[1]));
-            SDL_FRect dst{x + off * 0.4f * sp[0], y + off * sp[0], w, h};
-            SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+        float off = p.shadowOffset;
+        SDL_SetTextureColorMod(tex, 0, 0, 0);
+        for (const auto& sp : kShadowSpread) {
+            SDL_SetTextureAlphaMod(tex, Byte(item.color.a * sp[1]));
+            SDL_FRect dst{p.x + off * 0.4f * sp[0], p.y + off * sp[0], p.w, p.h};
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
         }
     }
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, Byte(item.color.a));
-    SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, Byte(item.color.a));
+    SDL_FRect dst{p.x, p.y, p.w, p.h};
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+}
+
+Box SdlRenderer::BoxOf(const DrawItem& item, const Mapping& m, const Box& screen, int kMargin) {
+    if (item.kind == DrawItem::Kind::Text) {
+        TextPlace p;
+        if (!LayoutText(item, m, p)) return {};
+        // The shadow reaches furthest right and down.
+        float reach = p.shadowOffset * kShadowSpread[1][0];
+        return BoxAround(p.x, p.y, p.w + reach * 0.4f, p.h + reach, kMargin, screen);
+    }
+    if (!item.sprite || item.color.a <= 0) return {};
+    float x = (item.world.x - m.camX) * m.ppu + m.halfW;
+    float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
+    return BoxAround(x, top, item.world.w * m.ppu, item.world.h * m.ppu, kMargin, screen);
+}
+
+SdlRenderer::Mapping SdlRenderer::MappingFor(const DrawList& list) const {
+    // The frame fills the viewport (the whole output unless the window keeps bars).
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    Mapping m;
+    m.width = view.w;
+    m.height = view.h;
+    m.ppu = list.orthographicSize > 0 ? static_cast<float>(m.height) / (2 * list.orthographicSize) : 1.0f;
+    m.halfW = static_cast<float>(m.width) / 2;
+    m.halfH = static_cast<float>(m.height) / 2;
+    m.camX = list.cameraPosition.x;
+    m.camY = list.cameraPosition.y;
+    return m;
+}
+
+void SdlRenderer::DrawItems(const DrawList& list, std::size_t from, std::size_t to, const Mapping& m, const Box* only) {
+    for (std::size_t i = from; i < to && i < list.items.size(); ++i) {
+        if (only && !only->Overlaps(boxes_[i])) continue;
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawItem::Kind::Text)
+            DrawTextItem(item, m);
+        else
+            DrawSpriteItem(item, m);
+    }
+}
+
+void SdlRenderer::DrawOverlay(const DrawList& list, const Box* only) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (std::size_t i = 0; i < list.overlay.size(); ++i) {
+        const OverlayItem& o = list.overlay[i];
+        if (o.color.a <= 0 || (only && !only->Overlaps(overlayBoxes_[i]))) continue;
+        if (o.sprite) {
+            DrawSpriteAt(o.sprite, o.screen.x, o.screen.y, o.screen.w, o.screen.h, o.color);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, Byte(o.color.r), Byte(o.color.g), Byte(o.color.b), Byte(o.color.a));
+            SDL_FRect r{o.screen.x, o.screen.y, o.screen.w, o.screen.h};
+            SDL_RenderFillRectF(renderer_, &r);
+        }
+    }
+}
+
+bool SdlRenderer::BarsShown(const Mapping& m) const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w != m.width || h != m.height;
+}
+
+void SdlRenderer::Clear(Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+    SDL_RenderClear(renderer_);
+}
+
+// Items at the bottom of the list that have not changed for a while are drawn once
+// into a screen-sized texture (the background, the board's panel...); later frames
+// start from a copy of it.
+void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
+    constexpr std::uint64_t kSettled = 8;  // renders an item must stay the same to be cached
+    std::size_t k = 0;
+    while (k < list.items.size() && renders_ - since_[k] >= kSettled) ++k;
+    if (!software_ || k == 0) {
+        cacheK_ = 0;
+        return;
+    }
+    if (!cache_ || cacheW_ != m.width || cacheH_ != m.height) {
+        if (cache_) SDL_DestroyTexture(cache_);
+        cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.width, m.height);
+        cacheW_ = m.width;
+        cacheH_ = m.height;
+        if (!cache_) {
+            cacheK_ = 0;
+            return;
+        }
+    }
+    if (SDL_SetRenderTarget(renderer_, cache_) != 0) {
+        cacheK_ = 0;
+        return;
+    }
+    Clear(list.clearColor);
+    DrawItems(list, 0, k, m, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    cacheK_ = k;
 }
 
 void SdlRenderer::Render(const DrawList& list) {
@@ -172,50 +291,140 @@ void SdlRenderer::Render(const DrawList& list) {
             }
         }
     }
-    // The frame fills the viewport (the whole output unless the window keeps bars).
-    SDL_Rect view{};
-    SDL_RenderGetViewport(renderer_, &view);
-    int width = view.w, height = view.h;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Byte(list.clearColor.r), Byte(list.clearColor.g), Byte(list.clearColor.b), 255);
-    SDL_RenderClear(renderer_);
-
-    Mapping m;
-    m.width = width;
-    m.height = height;
-    m.ppu = list.orthographicSize > 0 ? static_cast<float>(height) / (2 * list.orthographicSize) : 1.0f;
-    m.halfW = static_cast<float>(width) / 2;
-    m.halfH = static_cast<float>(height) / 2;
-    m.camX = list.cameraPosition.x;
-    m.camY = list.cameraPosition.y;
-    for (const DrawItem& item : list.items) {
-        if (item.kind == DrawItem::Kind::Text)
-            DrawTextItem(item, m);
-        else
-            DrawSpriteItem(item, m);
+    const Mapping m = MappingFor(list);
+    screenW_ = m.width;
+    screenH_ = m.height;
+    const Box screen{0, 0, m.width, m.height};
+    boxes_.resize(list.items.size());
+    coreBoxes_.resize(list.items.size());
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        // Linear filtering reaches a pixel beyond an item's edge.
+        coreBoxes_[i] = BoxOf(list.items[i], m, screen, 0);
+        boxes_[i] = coreBoxes_[i].empty() ? Box{} : BoxAround(static_cast<float>(coreBoxes_[i].x0), static_cast<float>(coreBoxes_[i].y0),
+                                                            static_cast<float>(coreBoxes_[i].x1 - coreBoxes_[i].x0),
+                                                            static_cast<float>(coreBoxes_[i].y1 - coreBoxes_[i].y0), 1, screen);
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const OverlayItem& o : list.overlay) {
-        if (o.color.a <= 0) continue;
-        if (o.sprite) {
-            DrawSpriteAt(o.sprite, o.screen.x, o.screen.y, o.screen.w, o.screen.h, o.color);
+    overlayBoxes_.resize(list.overlay.size());
+    for (std::size_t i = 0; i < list.overlay.size(); ++i) {
+        const Rect& r = list.overlay[i].screen;
+        overlayBoxes_[i] = BoxAround(r.x, r.y, r.w, r.h, 1, screen);
+    }
+
+    // What changed since the last list: each item by its key, in the same order.
+    const bool sameCamera = last_.screenWidth == m.width && last_.screenHeight == m.height &&
+                            last_.clearColor == list.clearColor && last_.orthographicSize == list.orthographicSize &&
+                            last_.cameraPosition == list.cameraPosition && renders_ > 1;
+    bool sameView = sameCamera && !list.fullRedraw;
+    std::vector<Box> dirty;
+    std::vector<std::uint64_t> since(list.items.size(), renders_);
+    std::unordered_map<std::uint64_t, std::size_t> before;
+    bool duplicateKeys = false;  // then items cannot be told apart: redraw everything
+    before.reserve(last_.items.size());
+    for (std::size_t i = 0; i < last_.items.size(); ++i)
+        if (!before.emplace(last_.items[i].key, i).second) duplicateKeys = true;
+    std::vector<bool> kept(last_.items.size(), false);
+    std::size_t lastIndex = 0;
+    bool inOrder = true, prefixSame = true;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        auto it = before.find(list.items[i].key);
+        if (it == before.end()) {
+            dirty.push_back(boxes_[i]);
+            if (i < cacheK_) prefixSame = false;
+            continue;
+        }
+        std::size_t j = it->second;
+        kept[j] = true;
+        if (j < lastIndex) inOrder = false;
+        lastIndex = j;
+        if (list.items[i] == last_.items[j] && boxes_[i] == lastBoxes_[j]) {
+            since[i] = since_[j];
+            if (i < cacheK_ && i != j) prefixSame = false;
         } else {
-            SDL_SetRenderDrawColor(renderer_, Byte(o.color.r), Byte(o.color.g), Byte(o.color.b), Byte(o.color.a));
-            SDL_FRect r{o.screen.x, o.screen.y, o.screen.w, o.screen.h};
-            SDL_RenderFillRectF(renderer_, &r);
+            dirty.push_back(boxes_[i]);
+            dirty.push_back(lastBoxes_[j]);
+            if (i < cacheK_ || j < cacheK_) prefixSame = false;
         }
     }
+    for (std::size_t j = 0; j < last_.items.size(); ++j)
+        if (!kept[j]) {
+            dirty.push_back(lastBoxes_[j]);
+            if (j < cacheK_) prefixSame = false;
+        }
+    for (std::size_t i = 0; i < std::max(list.overlay.size(), last_.overlay.size()); ++i) {
+        bool both = i < list.overlay.size() && i < last_.overlay.size();
+        if (both && list.overlay[i] == last_.overlay[i]) continue;
+        if (i < list.overlay.size()) dirty.push_back(overlayBoxes_[i]);
+        if (i < last_.overlay.size()) dirty.push_back(lastOverlayBoxes_[i]);
+    }
+    since_ = std::move(since);
+    if (duplicateKeys) sameView = prefixSame = false;
 
-    if (keepFrames_ && width > 0 && height > 0) {
-        frame_.resize(static_cast<std::size_t>(width) * height);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), width * 4) == 0) {
-            frameW_ = width;
-            frameH_ = height;
+    DirtyPlan plan;
+    plan.full = true;
+    if (software_ && sameView && inOrder && prefixSame && cache_ && cacheK_ > 0) {
+        std::vector<ItemBox> movable;
+        for (std::size_t i = cacheK_; i < boxes_.size(); ++i) movable.push_back({coreBoxes_[i], boxes_[i]});
+        for (const Box& o : overlayBoxes_) movable.push_back({o, o});
+        plan = PlanRedraw(std::move(dirty), movable, screen);
+    }
+    presented_.clear();
+    if (plan.full) {
+        // The cached layers still hold when only the picture above them is in doubt.
+        if (!(cache_ && cacheK_ > 0 && sameCamera && prefixSame && cacheW_ == m.width && cacheH_ == m.height))
+            RebuildCache(list, m);
+        if (cacheK_ > 0) {
+            if (BarsShown(m)) Clear(list.clearColor);  // the bars beside the picture
+            SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+        } else {
+            Clear(list.clearColor);
+        }
+        DrawItems(list, cacheK_, list.items.size(), m, nullptr);
+        DrawOverlay(list, nullptr);
+        presented_.push_back(screen);
+    } else {
+        for (const Box& b : plan.boxes) {
+            SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, cache_, &r, &r);
+            DrawItems(list, cacheK_, list.items.size(), m, &b);
+            DrawOverlay(list, &b);
+            presented_.push_back(b);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    last_.items = list.items;
+    last_.overlay = list.overlay;
+    last_.clearColor = list.clearColor;
+    last_.orthographicSize = list.orthographicSize;
+    last_.cameraPosition = list.cameraPosition;
+    last_.screenWidth = m.width;
+    last_.screenHeight = m.height;
+    lastBoxes_ = boxes_;
+    lastOverlayBoxes_ = overlayBoxes_;
+    if (keepFrames_ && m.width > 0 && m.height > 0) {
+        frame_.resize(static_cast<std::size_t>(m.width) * m.height);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), m.width * 4) == 0) {
+            frameW_ = m.width;
+            frameH_ = m.height;
         } else {
             frameW_ = frameH_ = 0;
         }
     }
-    SDL_RenderPresent(renderer_);
+    if (presented_.empty()) return;  // nothing on screen differs
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    if (window && !plan.full) {
+        // Only the redrawn boxes go to the screen (window pixels: offset by the viewport).
+        SDL_Rect view{};
+        SDL_RenderGetViewport(renderer_, &view);
+        std::vector<SDL_Rect> rects;
+        for (const Box& b : presented_) rects.push_back({b.x0 + view.x, b.y0 + view.y, b.x1 - b.x0, b.y1 - b.y0});
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 bool SdlRenderer::SavePng(const std::string& path, std::string& error) {

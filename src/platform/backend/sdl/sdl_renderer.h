@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_text.h"
+#include "platform/render/dirty_regions.h"
 #include "platform/render/draw_list.h"
 
 struct SDL_Renderer;
@@ -35,6 +36,9 @@ public:
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
+    // The screen boxes the last Render redrew and presented (the whole screen for a
+    // full redraw; none when nothing differed).
+    const std::vector<Box>& redrawn() const { return presented_; }
     TextCache& text() { return text_; }
 
 private:
@@ -42,9 +46,24 @@ private:
         float ppu = 1, halfW = 0, halfH = 0, camX = 0, camY = 0;
         int width = 0, height = 0;
     };
+    struct TextPlace {
+        TextTexture t;
+        float x = 0, y = 0, w = 0, h = 0, shadowOffset = 0;
+    };
+    Mapping MappingFor(const DrawList& list) const;
     SDL_Texture* TextureFor(const Sprite& sprite);
     void DrawSpriteItem(const DrawItem& item, const Mapping& m);
+    bool LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place);  // false: nothing to draw
     void DrawTextItem(const DrawItem& item, const Mapping& m);
+    // Screen box of an item, grown by margin pixels.
+    Box BoxOf(const DrawItem& item, const Mapping& m, const Box& screen, int margin);
+    // Items [from, to) (only those meeting *only, if given).
+    void DrawItems(const DrawList& list, std::size_t from, std::size_t to, const Mapping& m, const Box* only);
+    void DrawOverlay(const DrawList& list, const Box* only);
+    void Clear(Color c);
+    // True when the viewport leaves bars of the output uncovered.
+    bool BarsShown(const Mapping& m) const;
+    void RebuildCache(const DrawList& list, const Mapping& m);
     // Draws a sprite (and its lettering) stretched over a pixel rectangle, top-left origin.
     void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
     void DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint);
@@ -60,6 +79,17 @@ private:
     bool keepFrames_ = true;
     std::vector<std::uint32_t> frame_;  // ARGB8888, row 0 at the top
     int frameW_ = 0, frameH_ = 0;
+    int screenW_ = 0, screenH_ = 0;  // of the frame being drawn
+
+    // Redrawing only what changed (software renderer: the window keeps its pixels).
+    bool software_ = false;
+    DrawList last_;                      // the list drawn last, to compare against
+    std::vector<Box> boxes_, coreBoxes_, lastBoxes_, overlayBoxes_, lastOverlayBoxes_;
+    std::vector<std::uint64_t> since_;   // per item of last_: the render since which it is unchanged
+    std::vector<Box> presented_;         // what the last render put on screen
+    SDL_Texture* cache_ = nullptr;       // the settled bottom items, drawn once
+    std::size_t cacheK_ = 0;             // how many items the cache holds
+    int cacheW_ = 0, cacheH_ = 0;
 };
 
 }  // namespace tf::sdl

@@ -51,7 +51,9 @@ public:
     std::size_t bytes() const { return bytes_; }
 
     static constexpr std::size_t kMaxEntries = 256;
-    static constexpr std::size_t kMaxBytes = 32u << 20;
+    // Sized for what one screen shows: a zooming praise word rasterized at many
+    // sizes cannot add more than this to peak memory.
+    static constexpr std::size_t kMaxBytes = 8u << 20;
 
 private:
     TTF_Font* Font(int pointSize, bool bold);

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown };
+enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey };
 
 void (*g_storageReady)(bool) = nullptr;
 
@@ -174,6 +174,7 @@ FrameInput BuildInput(Loop& loop) {
                 }
                 break;
             case BackKey: in.keysDown.push_back(KeyCode::Escape); break;
+            case HintKey: in.keysDown.push_back(KeyCode::H); break;
             case Hidden:
                 if (!loop.hidden) engine.QueueAppPause(true);
                 loop.hidden = true;

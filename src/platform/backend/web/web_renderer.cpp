@@ -48,12 +48,13 @@ int WebRenderer::SpriteId(const Sprite& sprite) {
         sprites_.erase(it);
     }
     Uploaded u{sprite, 0};
+    const std::vector<std::uint32_t>& pixels = data->Pixels();  // drawn now if the art is drawn on demand
     if (data->width > 0 && data->height > 0 &&
-        data->pixels.size() >= static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height)) {
+        pixels.size() >= static_cast<std::size_t>(data->width) * static_cast<std::size_t>(data->height)) {
         // Sprites keep RGBA in one word, red in the top byte; the canvas wants bytes r, g, b, a.
-        std::vector<std::uint8_t> bytes(data->pixels.size() * 4);
-        for (std::size_t i = 0; i < data->pixels.size(); ++i) {
-            const std::uint32_t p = data->pixels[i];
+        std::vector<std::uint8_t> bytes(pixels.size() * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t p = pixels[i];
             bytes[i * 4 + 0] = static_cast<std::uint8_t>(p >> 24);
             bytes[i * 4 + 1] = static_cast<std::uint8_t>(p >> 16);
             bytes[i * 4 + 2] = static_cast<std::uint8_t>(p >> 8);

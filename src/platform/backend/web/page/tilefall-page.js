@@ -43,7 +43,7 @@
             Math.round((e.clientY - r.top) * canvas.height / r.height)];
   }
   const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
-        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10;
+        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11;
   function push(kind, id, xy) { events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0); }
   const touchIds = new Map();
   let nextTouch = 0;
@@ -75,6 +75,7 @@
   document.addEventListener("dblclick", (e) => e.preventDefault());
   window.addEventListener("keydown", (e) => {
     if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
+    else if ((e.key === "h" || e.key === "H") && !e.repeat) push(HINT_KEY, 0, null);
   });
   document.addEventListener("visibilitychange", () => {
     push(document.hidden ? HIDDEN : SHOWN, 0, null);

@@ -1,0 +1,89 @@
+// Drawing cost with the window's software renderer on a hidden window (SDL's dummy
+// video driver): a whole game-scene frame, a frame in which one block changed (only
+// its box is redrawn), and the frames of a 20-block pop with everything drawn.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "bench_scene.h"
+#include "platform/backend/sdl/sdl_platform.h"
+
+namespace tf::bench {
+namespace {
+
+std::unique_ptr<sdl::SdlPlatform> HiddenWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    sdl::WindowOptions o;
+    o.visible = false;
+    o.renderer = sdl::RendererChoice::Software;
+    std::string error;
+    auto p = sdl::SdlPlatform::Create(o, error);
+    if (p) p->sdlRenderer().SetKeepFrames(false);
+    return p;
+}
+
+struct DrawnScene {
+    std::unique_ptr<sdl::SdlPlatform> platform = HiddenWindow();
+    Scene scene{GameMode::Move};
+    DrawnScene() {
+        if (!platform) return;
+        scene.engine.SetRenderer(platform->renderer());
+        scene.engine.ForceRedraw();
+        for (int i = 0; i < 30; ++i) scene.engine.Frame(1.0 / 60.0);  // textures uploaded, layers settled
+    }
+};
+
+void BM_Draw_WholeFrame(benchmark::State& state) {
+    DrawnScene d;
+    if (!d.platform) return state.SkipWithError("no hidden window");
+    DrawList list = d.scene.engine.BuildDrawList();
+    list.fullRedraw = true;
+    for (auto _ : state) d.platform->renderer()->Render(list);
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_Draw_WholeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Draw_OneBlockChanged(benchmark::State& state) {
+    DrawnScene d;
+    if (!d.platform) return state.SkipWithError("no hidden window");
+    DrawList a = d.scene.engine.BuildDrawList(), b = a;
+    // One block's look alternates, as a tap selecting a single block would change it.
+    for (DrawItem& item : b.items)
+        if (item.kind == DrawItem::Kind::Sprite && item.world.w < 80 && item.world.w > 40) {
+            item.color.a *= 0.5f;
+            break;
+        }
+    bool flip = false;
+    for (auto _ : state) {
+        d.platform->renderer()->Render(flip ? a : b);
+        flip = !flip;
+    }
+    long area = 0;
+    for (const Box& box : d.platform->sdlRenderer().redrawn()) area += box.area();
+    state.counters["redrawn_px"] = static_cast<double>(area);
+}
+BENCHMARK(BM_Draw_OneBlockChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_Draw_20BlockPopFrames(benchmark::State& state) {
+    DrawnScene d;
+    if (!d.platform) return state.SkipWithError("no hidden window");
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.scene.main->remainMoves = 40;
+        d.scene.SetBoard(TwentyGroupBoard());
+        d.scene.main->SelectThisBlock(0, 0);
+        d.scene.main->StartCoroutine(d.scene.main->PopThisBlock(0, 0));
+        state.ResumeTiming();
+        for (int i = 0; i < 180; ++i) d.scene.engine.Frame(1.0 / 60.0);
+        frames += 180;
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Draw_20BlockPopFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tf::bench

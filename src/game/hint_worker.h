@@ -1,0 +1,56 @@
+// HintWorker: finds the hint move for a board away from the frame loop and hands
+// it to the main thread through Engine::Post. With threads, each search runs on a
+// worker thread of its own; in a build without threads (TILEFALL_NO_THREADS, the
+// web page) the search runs at once with a budget small enough for one frame, and
+// its result is still handed over at the start of the next frame, as with threads.
+//
+// The result comes back with the board generation it was asked for; the caller
+// drops it when the board has changed since. Once the worker is destroyed nothing
+// more reaches the engine: a search still running finishes and is thrown away.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "game/board.h"
+#include "game/solver.h"
+
+namespace tf {
+
+class Engine;
+
+class HintWorker {
+public:
+    // Runs on the main thread; `move.size` is 0 when the board has no group of two.
+    using Done = std::function<void(std::uint64_t generation, const SolverMove& move)>;
+
+    explicit HintWorker(Engine& engine);
+    ~HintWorker();
+    HintWorker(const HintWorker&) = delete;
+    HintWorker& operator=(const HintWorker&) = delete;
+
+    void Start(const Board& board, std::uint64_t generation, Done done);
+
+#ifdef TILEFALL_NO_THREADS
+    // The search runs inside a frame: a budget that fits in a few milliseconds.
+    static constexpr std::int64_t kBudgetMs = 4;
+#else
+    // Well inside the 100 ms a hint may take, on a core of its own.
+    static constexpr std::int64_t kBudgetMs = 40;
+#endif
+
+    // The search every hint runs: the solver's nested search with a fixed seed and a
+    // budget counted in simulated pops, so the same board always gets the same hint.
+    static SolverOptions SearchOptions();
+    static SolverMove Search(const Board& board);
+
+    // Blocks until every search started so far has handed its result to its engine
+    // (or been thrown away): for fixed-step runs that must see it on the next frame.
+    static void WaitForAll();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace tf
