@@ -8,7 +8,8 @@
 # game, then Same Game, Swell Foop and Klickety where installed), so a slow moment of
 # the machine hits all of them alike; figures from separate runs are never compared.
 # --baseline adds an older Tilefall binary (title and game, labelled base-*) to the
-# same rounds, so a before/after comparison comes from one run.
+# same rounds, so a before/after comparison comes from one run. The game scene is
+# started on one fixed board (--seed, SEED=1 unless set) so every build sees the same pops.
 # Prints the per-program medians as a Markdown table (also written to DIR/table.md),
 # headed by the date, the machine and the renderer each program reported.
 # Needs what peerbench needs (Xvfb, xdotool, x11-utils, gcc, libx11-dev, libxtst-dev).
@@ -46,12 +47,15 @@ PEERBENCH=$OUT/peerbench/peerbench.sh
 # label | options for peerbench | command
 PROGRAMS=()
 add() { [ -z "$ONLY" ] || grep -qw -- "$1" <<<"$ONLY" || return 0; PROGRAMS+=("$1|$2|$3"); }
+# One board for every game-scene run: the same clicks then make the same pops (a
+# praise word zooming over the screen, or not, moves the peak by megabytes).
+SEED=${SEED:-1}
 BOARD="--grid 4x4 --region 0.0565,0.25,0.8446,0.6933"
 add tilefall-title "--no-clicks" "$TILEFALL --data-dir @HOME@/data"
-add tilefall-game "--settle-ms 1200 $BOARD" "$TILEFALL --mode Classic --data-dir @HOME@/data"
+add tilefall-game "--settle-ms 1200 $BOARD" "$TILEFALL --mode Classic --seed $SEED --data-dir @HOME@/data"
 if [ -n "$BASELINE" ]; then
   add base-title "--no-clicks" "$BASELINE --data-dir @HOME@/data"
-  add base-game "--settle-ms 1200 $BOARD" "$BASELINE --mode Classic --data-dir @HOME@/data"
+  add base-game "--settle-ms 1200 $BOARD" "$BASELINE --mode Classic --seed $SEED --data-dir @HOME@/data"
 fi
 command -v sgt-samegame >/dev/null && add samegame "" "sgt-samegame"
 command -v swell-foop >/dev/null && add swell-foop "--pre-click 0.496,0.882" "swell-foop"

@@ -16,6 +16,14 @@ using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 constexpr ALCenum ALC_SHORT_SOFT = 0x1402, ALC_FLOAT_SOFT = 0x1406, ALC_STEREO_SOFT = 0x1501,
                   ALC_FORMAT_CHANNELS_SOFT = 0x1990, ALC_FORMAT_TYPE_SOFT = 0x1991, ALC_HRTF_SOFT = 0x1992,
                   ALC_OUTPUT_LIMITER_SOFT = 0x199A;
+// The browser's context takes no attributes beyond the basic ones.
+#define TF_PLAYBACK_ATTRS nullptr
+#endif
+#ifndef TF_PLAYBACK_ATTRS
+// No effect sends (nothing here uses effects): the context's voices, made all at
+// once, would each carry the state of two (0x20003: ALC_MAX_AUXILIARY_SENDS).
+constexpr ALCint kNoSends[] = {0x20003, 0, 0};
+#define TF_PLAYBACK_ATTRS kNoSends
 #endif
 
 #include <algorithm>
@@ -298,7 +306,7 @@ private:
 
     void OpenDevice(const char* deviceName) {
         device_ = alcOpenDevice(deviceName);
-        if (device_) context_ = alcCreateContext(device_, nullptr);
+        if (device_) context_ = alcCreateContext(device_, TF_PLAYBACK_ATTRS);
         if (!context_) {
             if (device_) alcCloseDevice(device_);
             device_ = nullptr;

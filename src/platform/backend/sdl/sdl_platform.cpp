@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -164,6 +167,13 @@ void SdlPlatform::Events::Defer(const SDL_Event& e) {
 SdlPlatform::SdlPlatform() : events_(std::make_unique<Events>()) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, std::string& error) {
+#ifdef __GLIBC__
+    // Pictures are drawn in large short-lived buffers. With fixed thresholds every
+    // large block is mapped on its own and given back when freed; glibc would
+    // otherwise raise its thresholds after the first such free and keep the pages.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
     // The back key arrives as SDLK_AC_BACK instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -558,6 +568,18 @@ void SdlPlatform::ApplyDisplaySettings(const Engine& engine) {
     SDL_RenderSetVSync(sdlRenderer_, vSyncCount_ > 0 ? 1 : 0);  // unsupported: the renderer keeps its mode
 }
 
+namespace {
+
+// Before a long wait: the pages of freed blocks inside the heap (first-frame
+// drawing, a finished animation) go back to the system.
+void GiveBackFreePages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
     if (!engine.renderer()) engine.SetRenderer(platform.renderer());
     // Store pages and web addresses go to the system's handler (browser or store app).
@@ -642,6 +664,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
         }
+        if (!finite || due >= 1.0) GiveBackFreePages();
         platform.WaitForEvent(timeout);
         now = Clock::now();
         if (!finite) {
