@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
+#include "frontend/screen_over_everything.h"
 #include "frontend/ui_manager.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
@@ -45,15 +46,8 @@ bool Desktop(const Engine& e) {
 
 GameObject* KeyboardNavigator::Scope() {
     Engine& e = *gameObject()->engine();
-    // A screen over everything (a consent form, a full-screen advert) takes every tap
-    // in the middle of the screen: its buttons are the only ones to reach.
-    if (GameObject* hit = e.PressTarget({e.screenWidth() / 2.0f, e.screenHeight() / 2.0f})) {
-        auto* g = hit->GetComponent<Graphic>();
-        if (g && g->sortingLayer == "Top") {
-            while (hit->parent()) hit = hit->parent();
-            return hit;
-        }
-    }
+    // Over a consent form or a full-screen advert its buttons are the only ones to reach.
+    if (GameObject* screen = ScreenOverEverything(e)) return screen;
     // The settings popup is drawn over everything else, so it has the keys first.
     if (auto* ui = e.FindObjectOfType<UIManager>(); ui && ui->currentPop) return ui->currentPop.get();
     if (PopupManager* p = PopupManager::instance.get(); p && p->isPopuped()) return p->currentPopup.get();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
+#include "frontend/screen_over_everything.h"
 #include "game/main.h"
 #include "platform/core/trace.h"
 #include "platform/services_access.h"
@@ -19,7 +20,7 @@ void Main::Update() {
     // 1. Back key (leaves a watched game at any time).
     if (watching) {
         if (input.GetKeyDown(KeyCode::Escape)) OnLeaveWatchButton();
-    } else if (input.GetKeyDown(KeyCode::Escape)) {
+    } else if (input.GetKeyDown(KeyCode::Escape) && !ScreenOverEverything(engine)) {  // an SDK's screen has it
         if (!popups || !popups->isPopuped())
             OnPauseButton();
         else if (popups->currentPopup.get() != gameOverPop)

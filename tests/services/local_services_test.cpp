@@ -137,6 +137,16 @@ TEST(LocalConsent, TheFormShowsOnFirstRunAndItsAnswerIsRemembered) {
     EXPECT_FALSE(later.CanRequestAds());
 }
 
+TEST(LocalConsent, TheFormTakesTheBackKeyAsTheSdksOwnScreenWould) {
+    // The back key under the form neither opens the quit popup behind it nor leaves
+    // one there for when the form is answered.
+    RunResult t = RunTrace("consent ask\nscene 0\nwait 1\nkey back\nwait 0.5\nkey back\nwait 0.5\n"
+                           "click Do Not Consent Button\nwait 1\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.Count("sdk", "consent.form shown"), 1u);
+    EXPECT_EQ(t.Count("popup-show", ""), 0u) << "a popup opened behind the consent form";
+}
+
 TEST(LocalConsent, TheSettingsPopupShowsTheFormAgainAndChangesTheAnswer) {
     RunResult t = RunTrace("consent no\nscene 0\nwait 1\nclick Settings Button\nwait 0.5\nclick Privacy Button\nwait 0.5\n"
                        "click Consent Button\nwait 0.5\n");
