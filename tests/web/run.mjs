@@ -110,25 +110,26 @@ await check("the first visit asks for advert consent, and the answer is kept", a
   await page.waitForFunction(() => !window.tilefall.objectPoint("Consent Form"), null, { timeout: 5000 });
 });
 
-await check("the first visit then shows how to play, and Next leads through it to the end", async () => {
+await check("the first visit then shows how to play, and Next leads through its three cards to the end", async () => {
   await page.waitForFunction(() => !!window.tilefall.objectPoint("Guide Popup"), null, { timeout: 10000 });
-  for (let i = 0; i < 6 && (await page.evaluate(() => !!window.tilefall.objectPoint("Guide Popup"))); i++) {
-    await page.waitForTimeout(500);  // the popup grows in before its buttons answer
-    const next = await page.evaluate(() => window.tilefall.objectPoint("Guide Next"));
-    if (next) await tapAt(page, next);
+  for (let card = 1; card <= 3; card++) {
+    await page.waitForTimeout(600);  // the popup grows in, or the card turns, before Next answers
+    assert(await page.evaluate(() => !!window.tilefall.objectPoint("Guide Popup")), `the guide closed before card ${card}`);
+    await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Guide Next")));
   }
   await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
 });
 
-async function play(modeButton) {
+async function play(modeButton, expect = null) {
   await page.waitForTimeout(600);
   if (modeButton) {
     await tapAt(page, await page.evaluate((n) => window.tilefall.objectPoint(n), modeButton));
     await page.waitForTimeout(300);
   }
-  const n = await page.evaluate(() => window.tilefallTrace.length);
+  const n = await page.evaluate(() => window.tilefallTraceMark());
   await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Play Button")));
-  await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /scene.*1/.test(l)), n, { timeout: 15000 });
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /scene.*1/.test(l)), n, { timeout: 15000 });
+  if (expect) await traceHas(page, expect);
   await page.waitForFunction(() => window.tilefall.board().replace(/\./g, "").length === 100, null, { timeout: 20000 });
 }
 
@@ -145,8 +146,7 @@ async function popBiggest() {
 }
 
 await check("Play starts Classic", async () => {
-  await play(null);
-  await traceHas(page, /"Line1" "Stage : 1"/);
+  await play(null, /"Line1" "Stage : 1"/);
 });
 
 await check("sound starts with the first touch", async () => {
@@ -168,20 +168,20 @@ await check("the pause popup opens and closes", async () => {
   await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Pause Button")));
   await traceHas(page, /popup.*(show|open)/i);
   await page.waitForTimeout(800);
-  const n = await page.evaluate(() => window.tilefallTrace.length);
+  const n = await page.evaluate(() => window.tilefallTraceMark());
   await page.keyboard.press("Escape");
-  await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /popup.*clos/i.test(l)), n,
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup.*clos/i.test(l)), n,
                              { timeout: 5000 });
 });
 
 await check("the hint button and the H key ring a poppable group", async () => {
   await page.waitForTimeout(500);
   for (const ask of ["button", "key"]) {
-    const n = await page.evaluate(() => window.tilefallTrace.length);
+    const n = await page.evaluate(() => window.tilefallTraceMark());
     if (ask === "button") await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Hint Button")));
     else await page.keyboard.press("h");
-    await page.waitForFunction((k) => window.tilefallTrace.slice(k).some((l) => /hint shown/.test(l)), n, { timeout: 5000 });
-    const line = await page.evaluate((k) => window.tilefallTrace.slice(k).find((l) => /hint shown/.test(l)), n);
+    await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /hint shown/.test(l)), n, { timeout: 5000 });
+    const line = await page.evaluate((k) => window.tilefallTraceSince(k).find((l) => /hint shown/.test(l)), n);
     const [, x, y, size] = line.match(/hint shown (\d+) (\d+) size=(\d+)/).map(Number);
     const board = await page.evaluate(() => window.tilefall.board());
     const group = groups(board).find((g) => g.some(([gx, gy]) => gx === x && gy === y));

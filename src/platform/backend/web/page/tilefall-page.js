@@ -9,6 +9,7 @@
   const events = [];        // records of four integers: kind, pointer id, x, y
   const sprites = new Map(); // id -> { image, w, h, tinted: Map }
   const trace = [];
+  let traceDropped = 0;
   const audioContexts = [];
   let persisting = false, persistAgain = false;
 
@@ -201,7 +202,10 @@
     },
     trace(line) {
       trace.push(line);
-      if (trace.length > 5000) trace.splice(0, 1000);
+      if (trace.length > 5000) {
+        trace.splice(0, 1000);  // only the latest lines are kept; marks stay valid
+        traceDropped += 1000;
+      }
     },
     persist() {
       if (typeof FS === "undefined") return;
@@ -216,6 +220,9 @@
     },
   };
   window.tilefallTrace = trace;
+  // For tests: a mark of the trace so far, and the lines written since a mark.
+  window.tilefallTraceMark = () => traceDropped + trace.length;
+  window.tilefallTraceSince = (mark) => trace.slice(Math.max(0, mark - traceDropped));
   // For tests: where things are on the page (CSS pixels of the viewport), and the board.
   function pagePoint(ptr) {
     if (!ptr) return null;
