@@ -49,6 +49,13 @@ TEST(NextDue, EachKindOfPendingWorkSetsTheDue) {
         {"picture changed", 1, [](Fixture& f) { f.engine.MarkChanged(); }, 0},
         {"own Update", 1, [](Fixture& f) { f.go->AddComponent<Probe>(); }, 0},
         {"work posted", 1, [](Fixture& f) { f.engine.Post([] {}); }, 0},
+        // A button pressed from the keyboard rises again in real time, whatever the clock's speed.
+        {"button shown pressed", 0.5f,
+         [](Fixture& f) {
+             f.engine.ShowPressed(f.go, 0.25f);
+             RunFrames(f.engine, 2);  // drawn sunk, and the frame after
+         },
+         0.25 - 2.0 / 60},
         {"key waiting", 1,
          [](Fixture& f) {
              FrameInput in;
