@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config clang
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-quicksand fonts-dejavu-core
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-quicksand fonts-dejavu-core
           libopenal-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool libgl1-mesa-dri
           openbox x11-utils desktop-file-utils appstream dpkg-dev file)

@@ -42,7 +42,7 @@ deb)
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   # Computed from the program's libraries, not written by hand.
-  for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libopenal1 libsodium23 libc6; do
+  for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libopenal1 libsodium23 libc6; do
     echo "$depends" | grep -q "$lib" || fail "$lib is missing from the dependencies"
   done
   # Every dependency (the first of each alternative) is a package this system has.

@@ -29,6 +29,7 @@ constexpr ALCint kNoSends[] = {0x20003, 0, 0};
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,6 +43,19 @@ constexpr ALCint kNoSends[] = {0x20003, 0, 0};
 
 namespace tf {
 namespace {
+
+// OpenAL Soft tries its JACK back end first wherever it was built with one, and
+// merely trying it loads the JACK client and its database library (about 2 MiB of
+// the game's memory) on every start. A desktop game plays through PulseAudio,
+// PipeWire or ALSA, so JACK is left out unless the player chose back ends
+// (ALSOFT_DRIVERS, read when OpenAL is first used). Called on the main thread
+// before any OpenAL call, when no other thread reads the environment.
+void LeaveOutJackUnlessAsked() {
+#ifndef __EMSCRIPTEN__
+    static bool once = [] { return setenv("ALSOFT_DRIVERS", "-jack,", 0) == 0; }();
+    (void)once;
+#endif
+}
 
 constexpr int kSfx = 0;
 constexpr int kBgm = 1;
@@ -305,6 +319,7 @@ private:
     }
 
     void OpenDevice(const char* deviceName) {
+        LeaveOutJackUnlessAsked();
         device_ = alcOpenDevice(deviceName);
         if (device_) context_ = alcCreateContext(device_, TF_PLAYBACK_ATTRS);
         if (!context_) {

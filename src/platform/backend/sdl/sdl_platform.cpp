@@ -5,7 +5,6 @@
 #include "platform/backend/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -234,11 +233,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     }
     if (options.fitScreen) {
         SDL_SetWindowMinimumSize(p->window_, kMinWindowWidth, kMinWindowHeight);
-        if (options.visible) p->PlaceWindow(wanted);
         p->RememberWindowed();
+        if (options.visible) {
+            // The window manager frames the window some milliseconds after it maps (and
+            // never, with no window manager): the first frame does not wait for it.
+            p->placement_ = {true, wanted, SDL_GetTicks64() + kFrameWaitMs};
+            if (remembered.fullscreen) p->SettlePlacement(true);  // placed before it leaves the screen's edges
+        }
         if (remembered.fullscreen) p->SetFullscreen(true);
     }
-    p->img_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdlRenderer_);
     log::Info("renderer: " + p->rendererDescription_);
     return p;
@@ -248,7 +251,6 @@ SdlPlatform::~SdlPlatform() {
     renderer_.reset();  // textures and fonts go before their renderer
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (img_) IMG_Quit();
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -294,14 +296,32 @@ void SdlPlatform::RememberWindowed() {
 }
 
 // Once the window manager has framed the window, its real borders are known: move
-// (or shrink) the window so that the frame, title bar included, is on screen.
-void SdlPlatform::PlaceWindow(IntRect wanted) {
+// (or shrink) the window so that the frame, title bar included, is on screen. With
+// no frame after kFrameWaitMs there is no window manager to draw one.
+void SdlPlatform::SettlePlacement(bool wait) {
+    if (!placement_.pending) return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    for (int i = 0; i < 20; ++i) {
-        SDL_PumpEvents();
+    for (;;) {
+        if (wait) SDL_PumpEvents();
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0) break;
+        if (SDL_GetTicks64() >= placement_.deadline) break;
+        if (!wait) return;  // asked again at the next pump
         SDL_Delay(10);
     }
+    placement_.pending = false;
+    if (fullscreen()) return;
+    PlaceWindow(placement_.wanted, {top, left, bottom, right});
+    RememberWindowed();
+}
+
+int SdlPlatform::placementCheckMs() const { return placement_.pending ? 10 : -1; }
+
+void SdlPlatform::CheckPlacement() {
+    SDL_PumpEvents();  // what it reads stays queued for the next pump
+    SettlePlacement(false);
+}
+
+void SdlPlatform::PlaceWindow(IntRect wanted, FrameBorders frame) {
     int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
@@ -310,7 +330,7 @@ void SdlPlatform::PlaceWindow(IntRect wanted) {
     SDL_GetWindowSize(window_, &now.w, &now.h);
     // Window managers differ in whether a new window's position is its frame's or its
     // client area's: ask again for the client area where it was meant to be.
-    IntRect fit = FitWindow(wanted, true, {FromSdl(usable)}, {top, left, bottom, right});
+    IntRect fit = FitWindow(wanted, true, {FromSdl(usable)}, frame);
     if (fit.w != now.w || fit.h != now.h) SDL_SetWindowSize(window_, fit.w, fit.h);
     if (fit.x != now.x || fit.y != now.y) SDL_SetWindowPosition(window_, fit.x, fit.y);
 }
@@ -547,6 +567,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 break;
         }
     }
+    SettlePlacement(false);
     engine.SetInput(in);
     return running;
 }
@@ -659,13 +680,22 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             auto frames = static_cast<long>(std::ceil(due / kStep - 1e-6));
             wake += (std::min<long>(frames, kMaxCatchUp) - 1) * frame;
         }
-        int timeout = -1;
-        if (finite) {
+        auto timeoutMs = [&] {
+            if (!finite) return -1;
             auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-            timeout = static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
-        }
+            return static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
+        };
         if (!finite || due >= 1.0) GiveBackFreePages();
-        platform.WaitForEvent(timeout);
+        for (;;) {
+            const int timeout = timeoutMs(), check = platform.placementCheckMs();
+            if (check < 0 || (timeout >= 0 && timeout <= check)) {
+                platform.WaitForEvent(timeout);
+                break;
+            }
+            // A new window's frame is looked for in the idle wait too, without a frame.
+            if (platform.WaitForEvent(check)) break;
+            platform.CheckPlacement();
+        }
         now = Clock::now();
         if (!finite) {
             next = now;  // nothing ran in the gap, so the gap holds no frames

@@ -82,6 +82,10 @@ public:
     bool inputWaiting() const;
     // Follows the engine's vertical-sync choice (applied when it changes).
     void ApplyDisplaySettings(const Engine& engine);
+    // While the new window waits for its frame to be placed on screen, the loop
+    // looks again after this many milliseconds; -1 when nothing waits.
+    int placementCheckMs() const;
+    void CheckPlacement();
 
 private:
     SdlPlatform();
@@ -89,7 +93,15 @@ private:
     void SyncScreenSize(Engine& engine);
     void UpdateBackground(Engine& engine);
     void RememberWindowed();
-    void PlaceWindow(IntRect wanted);
+    // wait: block until the frame is known (or kFrameWaitMs passed); otherwise only look.
+    void SettlePlacement(bool wait);
+    void PlaceWindow(IntRect wanted, FrameBorders frame);
+    static constexpr unsigned kFrameWaitMs = 200;
+    struct Placement {
+        bool pending = false;
+        IntRect wanted;
+        unsigned long long deadline = 0;  // SDL ticks
+    } placement_;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -97,7 +109,6 @@ private:
     std::unique_ptr<Events> events_;
     bool background_ = false;
     bool minimized_ = false, unfocused_ = false, focusSeen_ = false;
-    bool img_ = false;
     bool portrait_ = false;
     std::filesystem::path settingsFile_;
     WindowSettings windowed_;  // the last windowed geometry, kept while fullscreen

@@ -3,11 +3,11 @@
 #include "platform/backend/sdl/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/sdl/png_file.h"
 #include "platform/core/log.h"
 
 namespace tf::sdl {
@@ -432,24 +432,15 @@ bool SdlRenderer::SavePng(const std::string& path, std::string& error) {
         error = keepFrames_ ? "no frame has been rendered yet" : "frames are not kept (SetKeepFrames is off)";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), frameW_, frameH_, 32, frameW_ * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
     // The frame is opaque whatever the read-back put in the alpha byte.
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(s);
-    if (!rgb) {
-        error = SDL_GetError();
-        return false;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frameW_) * frameH_ * 3);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(frameW_) * frameH_; i < n; ++i) {
+        const std::uint32_t argb = frame_[i];
+        rgb[3 * i] = static_cast<std::uint8_t>(argb >> 16);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(argb);
     }
-    bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
-    if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
-    SDL_FreeSurface(rgb);
-    return ok;
+    return WritePng(path, frameW_, frameH_, 3, rgb, error);
 }
 
 }  // namespace tf::sdl
