@@ -19,6 +19,16 @@ std::filesystem::path GameDataDirectory(const std::string& dataDirectory) {
     return dir;
 }
 
+std::filesystem::path GameCacheDirectory(const std::string& dataDirectory) {
+    // A chosen data folder keeps its cache with it (tests and benchmarks stay apart);
+    // otherwise the cache goes where the desktop keeps caches.
+    const char* env = std::getenv("TILEFALL_DATA_DIR");
+    if (!dataDirectory.empty() || (env && *env)) return GameDataDirectory(dataDirectory) / "cache";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tilefall";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "tilefall";
+    return GameDataDirectory(dataDirectory) / "cache";
+}
+
 GameServices CreateGameServices(const std::string& dataDirectory, bool silent, bool ephemeral, bool houseAds) {
     GameServices s;
     std::filesystem::path dir = GameDataDirectory(dataDirectory);

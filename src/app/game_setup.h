@@ -25,6 +25,8 @@ struct GameServices {
 // The folder of the save and the settings: dataDirectory if given, else
 // TILEFALL_DATA_DIR, else the user's data folder.
 std::filesystem::path GameDataDirectory(const std::string& dataDirectory);
+// Where the window program keeps what it can make again (drawn pictures).
+std::filesystem::path GameCacheDirectory(const std::string& dataDirectory);
 // dataDirectory empty: the user's data folder. silent: no audio device at all.
 // ephemeral: nothing is read from or written to the data folder (in-memory stores,
 // sound settings kept only for the run), for pictures taken of the game.

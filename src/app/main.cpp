@@ -18,6 +18,7 @@
 
 #include "app/auto_player.h"
 #include "assets/art/app_icon.h"
+#include "assets/art/kept_pictures.h"
 #include "app/replay.h"
 #include "app/host.h"
 #include "app/stream_trace.h"
@@ -339,7 +340,10 @@ int RunWithWindow(const Args& a) {
         std::fprintf(stderr, "tilefall: with no display, try SDL_VIDEODRIVER=dummy or run under xvfb-run -a\n");
         return 1;
     }
-    if (!screenshot) platform->SetIcon(*tf::art::AppIcon(64));
+    if (!screenshot) {
+        platform->SetIcon(*tf::art::AppIcon(64));
+        tf::art::KeepPicturesIn(tf::GameCacheDirectory(a.dataDir));
+    }
     std::ofstream traceFile;
     std::unique_ptr<tf::StreamTraceSink> tracer;
     if (!a.trace.empty()) {

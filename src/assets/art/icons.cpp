@@ -194,7 +194,9 @@ Sprite DrawIcon(Icon icon, float size, Color color) {
 Sprite IconSprite(Icon icon, float size, Color color) {
     static Cache<std::tuple<int, float, ColorKey>> cache;
     return cache.Get({static_cast<int>(icon), size, Key(color)}, [&] {
-        return Lazy(std::string("Icon") + IconName(icon), size, size, IconDensity(size), {0.5f, 0.5f},
+        std::string name = std::string("Icon") + IconName(icon);
+        return Lazy(name, name + ":" + KeyOf({size, color.r, color.g, color.b, color.a}), size, size, IconDensity(size),
+                    {0.5f, 0.5f},
                     [=] { return DrawIcon(icon, size, color); });
     });
 }

@@ -2,7 +2,11 @@
 // Conversion un-premultiplies so sprites hold straight alpha, as the back ends expect.
 #include "assets/art/raster.h"
 
+#include <cstdio>
+
 #include <numbers>
+
+#include "assets/art/kept_pictures.h"
 
 namespace tf::art::raster {
 
@@ -82,15 +86,28 @@ float Star(P p, P c, float outer, float inner, float round) {
     return Polygon(p, v) - round;
 }
 
-Sprite Lazy(std::string name, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot, std::function<Sprite()> make) {
+Sprite Lazy(std::string name, std::string key, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot,
+            std::function<Sprite()> make) {
     auto s = std::make_shared<SpriteData>();
     s->name = std::move(name);
     s->width = Canvas::PixelsFor(worldW, pixelsPerUnit);
     s->height = Canvas::PixelsFor(worldH, pixelsPerUnit);
     s->worldSize = {worldW, worldH};
     s->pivot = pivot;
-    s->draw = [make = std::move(make)] { return make()->pixels; };
+    s->draw = [key = std::move(key), w = s->width, h = s->height, make = std::move(make)] {
+        return DrawKept(key, w, h, [&] { return make()->pixels; });
+    };
     return s;
+}
+
+std::string KeyOf(std::initializer_list<float> values) {
+    std::string key;
+    char b[24];
+    for (float v : values) {
+        std::snprintf(b, sizeof b, "%.9g,", static_cast<double>(v));
+        key += b;
+    }
+    return key;
 }
 
 }  // namespace tf::art::raster

@@ -4,6 +4,7 @@
 // pixel centre into coverage over one pixel. Internal to tf_art.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -158,7 +159,12 @@ private:
 };
 
 // A sprite of a canvas worldW x worldH at pixelsPerUnit whose pixels make() draws
-// only when they are first needed (and again after a back end freed them).
-Sprite Lazy(std::string name, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot, std::function<Sprite()> make);
+// only when they are first needed (and again after a back end freed them). key
+// names the picture among all others (every argument that changes its look): it
+// finds the pixels kept from an earlier run (kept_pictures.h).
+Sprite Lazy(std::string name, std::string key, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot,
+            std::function<Sprite()> make);
+// Numbers written exactly, for keys: "64,0.5,1,".
+std::string KeyOf(std::initializer_list<float> values);
 
 }  // namespace tf::art::raster

@@ -213,7 +213,8 @@ Sprite Block(int colorType, bool selected, bool symbol) {
     static Cache<std::tuple<int, bool, bool>> cache;
     int type = ((colorType % 5) + 5) % 5;
     return cache.Get({type, selected, symbol}, [&] {
-        return Lazy(BlockName(type, selected, symbol), kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected, symbol); });
+        std::string name = BlockName(type, selected, symbol);
+        return Lazy(name, name, kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected, symbol); });
     });
 }
 
@@ -223,17 +224,20 @@ Sprite HeaderBand(float width, float height) {
         // Opaque, so whatever passes behind it (blocks dropping in, banners flying
         // down) is hidden until it comes out under the lower edge; a lit edge line and
         // a short shadow below make that edge read as the front of a shelf.
-        const float shadow = 14;
-        Canvas canvas(width, height + shadow, 1);
-        const Color top = Color::FromBytes(12, 16, 54), bottom = Color::FromBytes(34, 28, 96);
-        canvas.Paint([&](P p) {
-            if (p.y < shadow) return Color{0.02f, 0.0f, 0.08f, 0.45f * Smooth(0, shadow, p.y)};
-            float t = Clamp01((p.y - shadow) / height);
-            Color c = Mix(bottom, top, Smooth(0, 1, t));
-            float edge = 1 - Smooth(1.5f, 3.5f, p.y - shadow);
-            return Mix(c, Color::FromBytes(150, 140, 230), 0.8f * edge);
-        });
-        return canvas.Finish("HeaderBand", {width, height + shadow}, {0.5f, shadow / (height + shadow)});
+        constexpr float shadow = 14;
+        return Lazy("HeaderBand", "HeaderBand:" + KeyOf({width, height}), width, height + shadow, 1,
+                    {0.5f, shadow / (height + shadow)}, [=] {
+                        Canvas canvas(width, height + shadow, 1);
+                        const Color top = Color::FromBytes(12, 16, 54), bottom = Color::FromBytes(34, 28, 96);
+                        canvas.Paint([&](P p) {
+                            if (p.y < shadow) return Color{0.02f, 0.0f, 0.08f, 0.45f * Smooth(0, shadow, p.y)};
+                            float t = Clamp01((p.y - shadow) / height);
+                            Color c = Mix(bottom, top, Smooth(0, 1, t));
+                            float edge = 1 - Smooth(1.5f, 3.5f, p.y - shadow);
+                            return Mix(c, Color::FromBytes(150, 140, 230), 0.8f * edge);
+                        });
+                        return canvas.Finish("HeaderBand", {width, height + shadow}, {0.5f, shadow / (height + shadow)});
+                    });
     });
 }
 
@@ -270,14 +274,16 @@ Sprite CheckboxFace(bool on, float size) {
 
 Sprite Background() {
     static Cache<int> cache;
-    return cache.Get(0, [] { return Lazy("Background", 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
+    return cache.Get(0, [] { return Lazy("Background", "Background", 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
 }
 
 Sprite RoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     static Cache<std::tuple<float, float, float, ColorKey, ColorKey, float>> cache;
     return cache.Get({width, height, radius, Key(fill), Key(border), borderWidth},
                      [&] {
-                         return Lazy("RoundedRect", width, height, RoundedRectDensity(width, height), {0.5f, 0.5f},
+                         std::string key = "RoundedRect:" + KeyOf({width, height, radius, fill.r, fill.g, fill.b, fill.a,
+                                                                   border.r, border.g, border.b, border.a, borderWidth});
+                         return Lazy("RoundedRect", key, width, height, RoundedRectDensity(width, height), {0.5f, 0.5f},
                                      [=] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });
                      });
 }

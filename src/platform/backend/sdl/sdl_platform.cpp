@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -176,6 +177,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& options, s
     // The back key arrives as SDLK_AC_BACK instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // The game reads no typed text, only keys, so the X input method has nothing to
+    // compose: without this it parses the locale's whole compose table (thousands of
+    // lines, about 10 ms) at every start. A player's own XCOMPOSEFILE is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
