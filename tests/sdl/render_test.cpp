@@ -114,6 +114,47 @@ TEST_F(RenderTest, WorldRectanglesLandWhereTheCameraPutsThem) {
     }
 }
 
+TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
+    // The first frame scales each copy the usual way; from the third on, pictures
+    // drawn at one size come from their kept scaled texture. Both frames must match.
+    struct Case {
+        const char* name;
+        Sprite sprite;
+        Rect world;
+        Color tint;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"a block shrunk to its cell", art::Block(0, false), {-40, -30, 52, 52}, Color::White(), true},
+        {"at a fractional place and size", art::Block(3, true), {-100.4f, 10.7f, 47.3f, 51.6f}, Color::White(), true},
+        {"tinted and half faded", art::Block(4, false, true), {20.5f, -60.25f, 58, 58}, {0.5f, 1, 0.8f, 0.5f}, true},
+        {"an icon grown", art::IconSprite(art::Icon::Star, 48), {-10, -10, 90, 90}, Color::White(), true},
+        {"a panel", art::RoundedRect(100, 40, 10, Color::FromBytes(40, 60, 200), Color::White(), 2), {30, 20, 117, 49},
+         Color::White(), true},
+        {"cut by the screen's edge", art::Block(1, false), {-190, 0, 52, 52}, Color::White(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_ = test::MakePlatform(kW, kH);
+        ASSERT_TRUE(platform_);
+        list_.items.clear();
+        list_.fullRedraw = true;
+        AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
+        AddSprite(c.sprite, c.world, c.tint);
+        const Picture scaledBySdl = Draw();
+        Draw();
+        const Picture fromKept = Draw();
+        EXPECT_EQ(platform_->sdlRenderer().fittedSprites() > 0, c.fitted);
+        ASSERT_EQ(fromKept.pixels.size(), scaledBySdl.pixels.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < fromKept.pixels.size(); ++i) {
+            const Rgb a = fromKept.pixels[i], b = scaledBySdl.pixels[i];
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(RenderTest, ItemColourTintsAndFadesTheSprite) {
     Sprite white = test::SolidSprite(Color::White(), {40, 40});
     AddSprite(white, {-100, 0, 40, 40}, {0, 1, 0, 1});

@@ -34,8 +34,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(re
 
 SdlRenderer::~SdlRenderer() { DropTextures(); }
 
+void SdlRenderer::Destroy(Cached& c) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    if (c.fitted) SDL_DestroyTexture(c.fitted);
+    c.texture = c.fitted = nullptr;
+}
+
 void SdlRenderer::DropTextures() {
-    for (auto& [key, c] : sprites_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : sprites_) Destroy(c);
     sprites_.clear();
     text_.Clear();
     if (cache_) SDL_DestroyTexture(cache_);
@@ -48,7 +54,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     if (auto it = sprites_.find(data); it != sprites_.end()) {
         // A live owner means the address still belongs to the sprite we uploaded.
         if (!it->second.owner.expired()) return it->second.texture;
-        SDL_DestroyTexture(it->second.texture);
+        Destroy(it->second);
         sprites_.erase(it);
     }
     const std::vector<std::uint32_t>& pixels = data->Pixels();
@@ -84,12 +90,79 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
         flip |= SDL_FLIP_VERTICAL;
     }
     if (SDL_Texture* tex = TextureFor(sprite)) {
+        if (software_ && flip == SDL_FLIP_NONE) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex, Byte(tint.a));
         SDL_FRect dst{x, y, w, h};
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
     if (!sprite->lettering.empty()) DrawLettering(*sprite, x, y, w, h, tint);
+}
+
+// SDL's software renderer draws a scaled copy by first scaling the whole picture
+// into a temporary surface of the copy's size (allocated, filled and freed at every
+// draw) and then blending that. A picture drawn at one size frame after frame is
+// scaled once instead, the same way (SDL's own scaling, into a texture of that
+// size), and then copied unscaled: the same blend of the same pixels. Where a clip
+// edge cuts the copy SDL scales only the visible part, which can differ in the last
+// bit, so those copies keep SDL's own path.
+SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h) {
+    // The integer rectangle the software renderer makes of the float one.
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
+    auto it = sprites_.find(data);
+    if (iw <= 0 || ih <= 0 || it == sprites_.end() || data->width <= 0 || data->height <= 0) return tex;
+    if (iw == data->width && ih == data->height) return tex;
+    // Large copies (a dimming layer over the screen) would keep megabytes for it.
+    constexpr long kMostFittedPixels = 256 * 256;
+    if (static_cast<long>(iw) * ih > kMostFittedPixels) return tex;
+    const IntRect clip = clip_.w > 0 ? clip_ : IntRect{0, 0, screenW_, screenH_};
+    if (ix < clip.x || iy < clip.y || ix + iw > clip.x + clip.w || iy + ih > clip.y + clip.h) return tex;
+    Cached& c = it->second;
+    if (c.fitted && c.fittedW == iw && c.fittedH == ih) return c.fitted;
+    // A size seen once (a zoom passing through) is not worth a texture.
+    if (c.lastW != iw || c.lastH != ih) {
+        c.lastW = iw;
+        c.lastH = ih;
+        return tex;
+    }
+    SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, iw, ih);
+    if (!fitted) return tex;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    bool made = SDL_SetRenderTarget(renderer_, fitted) == 0;
+    if (made) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_Rect all{0, 0, iw, ih};
+        made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, a);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    if (clip_.w > 0) {
+        SDL_Rect again{clip_.x, clip_.y, clip_.w, clip_.h};
+        SDL_RenderSetClipRect(renderer_, &again);
+    }
+    if (!made) {
+        SDL_DestroyTexture(fitted);
+        return tex;
+    }
+    SDL_SetTextureBlendMode(fitted, SDL_BLENDMODE_BLEND);
+    if (c.fitted) SDL_DestroyTexture(c.fitted);
+    c.fitted = fitted;
+    c.fittedW = iw;
+    c.fittedH = ih;
+    return fitted;
+}
+
+std::size_t SdlRenderer::fittedSprites() const {
+    std::size_t n = 0;
+    for (const auto& [key, c] : sprites_) n += c.fitted != nullptr;
+    return n;
 }
 
 void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint) {
@@ -284,7 +357,7 @@ void SdlRenderer::Render(const DrawList& list) {
         // Sprites that are gone release their textures now and then.
         for (auto it = sprites_.begin(); it != sprites_.end();) {
             if (it->second.owner.expired()) {
-                SDL_DestroyTexture(it->second.texture);
+                Destroy(it->second);
                 it = sprites_.erase(it);
             } else {
                 ++it;
@@ -386,6 +459,7 @@ void SdlRenderer::Render(const DrawList& list) {
         for (const Box& b : plan.boxes) {
             SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
             SDL_RenderSetClipRect(renderer_, &r);
+            clip_ = {r.x, r.y, r.w, r.h};
             SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, cache_, &r, &r);
             DrawItems(list, cacheK_, list.items.size(), m, &b);
@@ -393,6 +467,7 @@ void SdlRenderer::Render(const DrawList& list) {
             presented_.push_back(b);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_ = {0, 0, 0, 0};
     }
     last_.items = list.items;
     last_.overlay = list.overlay;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_text.h"
+#include "platform/backend/sdl/window_placement.h"
 #include "platform/render/dirty_regions.h"
 #include "platform/render/draw_list.h"
 
@@ -36,6 +37,8 @@ public:
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
+    // Pictures kept scaled to the size they are drawn at (see FittedTexture).
+    std::size_t fittedSprites() const;
     // The screen boxes the last Render redrew and presented (the whole screen for a
     // full redraw; none when nothing differed).
     const std::vector<Box>& redrawn() const { return presented_; }
@@ -71,7 +74,17 @@ private:
     struct Cached {
         std::weak_ptr<const SpriteData> owner;
         SDL_Texture* texture = nullptr;
+        // The picture already scaled to the size it is drawn at, made once it has
+        // been drawn at that size twice running (software renderer only).
+        SDL_Texture* fitted = nullptr;
+        int fittedW = 0, fittedH = 0;
+        int lastW = 0, lastH = 0;  // the size of its last scaled copy
     };
+    // tex, or the same picture at w x h when copying that unscaled gives the very
+    // pixels of SDL's scaled copy (nothing clips the copy).
+    SDL_Texture* FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h);
+    static void Destroy(Cached& c);
+    IntRect clip_{0, 0, 0, 0};  // the clip rectangle in force; empty: none
     SDL_Renderer* renderer_;
     std::unordered_map<const SpriteData*, Cached> sprites_;
     TextCache text_;
