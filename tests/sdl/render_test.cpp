@@ -22,6 +22,17 @@ bool Near(Rgb p, Rgb q, int tolerance) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
 }
 
+// How many pixels of two frames differ at all (-1: not the same size).
+int DifferingPixels(const Picture& a, const Picture& b) {
+    if (a.pixels.size() != b.pixels.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const Rgb p = a.pixels[i], q = b.pixels[i];
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+    }
+    return n;
+}
+
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // inclusive
     bool empty() const { return x1 < 0; }
@@ -145,14 +156,32 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
         Draw();
         const Picture fromKept = Draw();
         EXPECT_EQ(platform_->sdlRenderer().fittedSprites() > 0, c.fitted);
-        ASSERT_EQ(fromKept.pixels.size(), scaledBySdl.pixels.size());
-        int differing = 0;
-        for (std::size_t i = 0; i < fromKept.pixels.size(); ++i) {
-            const Rgb a = fromKept.pixels[i], b = scaledBySdl.pixels[i];
-            differing += a.r != b.r || a.g != b.g || a.b != b.b;
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingPixels(fromKept, scaledBySdl), 0);
     }
+}
+
+TEST_F(RenderTest, ALargePictureOnlyInTheCachedLayerGivesBackItsTextureAndComesBackWhenNeeded) {
+    const Sprite panel = art::RoundedRect(300, 220, 20, Color::FromBytes(60, 40, 160), Color::White(), 3);
+    const Sprite small = art::Block(2, false);
+    AddSprite(panel, {-150, -110, 300, 220});
+    AddSprite(small, {-20, -20, 52, 52});
+    auto frame = [&](float alpha) {
+        list_.items[1].color.a = alpha;  // the block above changes every frame
+        return Draw();
+    };
+    for (int i = 0; i < 12; ++i) frame(i % 2 ? 0.5f : 1.0f);
+    EXPECT_FALSE(platform_->sdlRenderer().holdsTextureOf(panel.get())) << "kept beside the layer";
+    EXPECT_TRUE(platform_->sdlRenderer().holdsTextureOf(small.get()));
+    // The panel changes: the layer is made again, with the panel's picture back.
+    list_.items[0].color = {1, 0.9f, 0.9f, 1};
+    Picture rebuilt;
+    for (int i = 0; i < 12; ++i) rebuilt = frame(1.0f);
+    auto fresh = test::MakePlatform(kW, kH);
+    ASSERT_TRUE(fresh);
+    list_.items[1].color.a = 1.0f;
+    fresh->renderer()->Render(list_);
+    const Picture expected = test::Snapshot(*fresh->renderer());
+    EXPECT_EQ(DifferingPixels(rebuilt, expected), 0);
 }
 
 TEST_F(RenderTest, ItemColourTintsAndFadesTheSprite) {

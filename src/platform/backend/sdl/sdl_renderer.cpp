@@ -324,9 +324,11 @@ void SdlRenderer::Clear(Color c) {
 // into a screen-sized texture (the background, the board's panel...); later frames
 // start from a copy of it.
 void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
-    constexpr std::uint64_t kSettled = 8;  // renders an item must stay the same to be cached
+    // Renders an item must stay the same to be cached; the first layer is made as soon
+    // as the bottom of the picture has stood still for one render.
+    const std::uint64_t settled = cache_ ? 8 : 1;
     std::size_t k = 0;
-    while (k < list.items.size() && renders_ - since_[k] >= kSettled) ++k;
+    while (k < list.items.size() && renders_ - since_[k] >= settled) ++k;
     if (!software_ || k == 0) {
         cacheK_ = 0;
         return;
@@ -346,9 +348,32 @@ void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
         return;
     }
     Clear(list.clearColor);
-    DrawItems(list, 0, k, m, nullptr);
+    for (std::size_t i = 0; i < k; ++i) {
+        DrawItems(list, i, i + 1, m, nullptr);
+        DropIfOnlyCached(list, i, k);
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     cacheK_ = k;
+}
+
+// A large picture that reaches the screen only through the cached layer need not be
+// kept twice: its texture goes as soon as the layer has it (so the pictures of a
+// first frame are not all held at once), and comes back from its pixels (drawn
+// again, or read back from the kept pictures) should the layer be rebuilt.
+void SdlRenderer::DropIfOnlyCached(const DrawList& list, std::size_t i, std::size_t k) {
+    constexpr long kLargePixels = 256 * 256;
+    const Sprite& sprite = list.items[i].sprite;
+    if (!sprite || !sprite->draw || static_cast<long>(sprite->width) * sprite->height < kLargePixels) return;
+    for (std::size_t j = i + 1; j < list.items.size(); ++j)
+        if (list.items[j].sprite == sprite && j >= k) return;  // drawn over the layer too
+    for (const OverlayItem& o : list.overlay)
+        if (o.sprite == sprite) return;
+    for (std::size_t j = i + 1; j < k; ++j)
+        if (list.items[j].sprite == sprite) return;  // dropped after its last use in the layer
+    if (auto it = sprites_.find(sprite.get()); it != sprites_.end()) {
+        Destroy(it->second);
+        sprites_.erase(it);
+    }
 }
 
 void SdlRenderer::Render(const DrawList& list) {

@@ -39,6 +39,7 @@ public:
     std::size_t cachedSprites() const { return sprites_.size(); }
     // Pictures kept scaled to the size they are drawn at (see FittedTexture).
     std::size_t fittedSprites() const;
+    bool holdsTextureOf(const SpriteData* sprite) const { return sprites_.count(sprite) > 0; }
     // The screen boxes the last Render redrew and presented (the whole screen for a
     // full redraw; none when nothing differed).
     const std::vector<Box>& redrawn() const { return presented_; }
@@ -67,6 +68,7 @@ private:
     // True when the viewport leaves bars of the output uncovered.
     bool BarsShown(const Mapping& m) const;
     void RebuildCache(const DrawList& list, const Mapping& m);
+    void DropIfOnlyCached(const DrawList& list, std::size_t i, std::size_t k);
     // Draws a sprite (and its lettering) stretched over a pixel rectangle, top-left origin.
     void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
     void DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint);
