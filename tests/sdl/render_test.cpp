@@ -126,8 +126,8 @@ TEST_F(RenderTest, WorldRectanglesLandWhereTheCameraPutsThem) {
 }
 
 TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
-    // The first frame scales each copy the usual way; from the third on, pictures
-    // drawn at one size come from their kept scaled texture. Both frames must match.
+    // The first frame scales each copy the usual way; once a picture has been drawn
+    // at one size for a while it comes from its kept scaled texture. Both must match.
     struct Case {
         const char* name;
         Sprite sprite;
@@ -150,12 +150,18 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
         ASSERT_TRUE(platform_);
         list_.items.clear();
         list_.fullRedraw = true;
+        // A corner that changes at every frame keeps everything out of the cached layer.
+        AddSprite(test::SolidSprite(Color::White(), {4, 4}), {-160, 116, 4, 4});
         AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
         AddSprite(c.sprite, c.world, c.tint);
-        const Picture scaledBySdl = Draw();
-        Draw();
-        const Picture fromKept = Draw();
-        EXPECT_EQ(platform_->sdlRenderer().fittedSprites() > 0, c.fitted);
+        Picture scaledBySdl, fromKept;
+        for (int i = 0; i <= 10; ++i) {
+            list_.items[0].color = i % 2 ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1};
+            Picture p = Draw();
+            if (i == 0) scaledBySdl = p;
+            if (i == 10) fromKept = p;
+        }
+        EXPECT_EQ(platform_->sdlRenderer().holdsFittedTextureOf(c.sprite.get()), c.fitted);
         EXPECT_EQ(DifferingPixels(fromKept, scaledBySdl), 0);
     }
 }

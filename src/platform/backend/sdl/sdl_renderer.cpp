@@ -119,12 +119,16 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     if (ix < clip.x || iy < clip.y || ix + iw > clip.x + clip.w || iy + ih > clip.y + clip.h) return tex;
     Cached& c = it->second;
     if (c.fitted && c.fittedW == iw && c.fittedH == ih) return c.fitted;
-    // A size seen once (a zoom passing through) is not worth a texture.
+    // Only a size that has held for a while is worth a texture: a zoom passing
+    // through or a pulse would make one at every step.
+    constexpr std::uint64_t kSteadyRenders = 8;
     if (c.lastW != iw || c.lastH != ih) {
         c.lastW = iw;
         c.lastH = ih;
+        c.sizeSince = renders_;
         return tex;
     }
+    if (renders_ - c.sizeSince < kSteadyRenders) return tex;
     SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, iw, ih);
     if (!fitted) return tex;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
@@ -159,10 +163,9 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     return fitted;
 }
 
-std::size_t SdlRenderer::fittedSprites() const {
-    std::size_t n = 0;
-    for (const auto& [key, c] : sprites_) n += c.fitted != nullptr;
-    return n;
+bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {
+    auto it = sprites_.find(sprite);
+    return it != sprites_.end() && it->second.fitted;
 }
 
 void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint) {

@@ -37,8 +37,8 @@ public:
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
-    // Pictures kept scaled to the size they are drawn at (see FittedTexture).
-    std::size_t fittedSprites() const;
+    // Whether the picture is kept scaled to the size it is drawn at (see FittedTexture).
+    bool holdsFittedTextureOf(const SpriteData* sprite) const;
     bool holdsTextureOf(const SpriteData* sprite) const { return sprites_.count(sprite) > 0; }
     // The screen boxes the last Render redrew and presented (the whole screen for a
     // full redraw; none when nothing differed).
@@ -77,10 +77,11 @@ private:
         std::weak_ptr<const SpriteData> owner;
         SDL_Texture* texture = nullptr;
         // The picture already scaled to the size it is drawn at, made once it has
-        // been drawn at that size twice running (software renderer only).
+        // been drawn at that size alone for a while (software renderer only).
         SDL_Texture* fitted = nullptr;
         int fittedW = 0, fittedH = 0;
-        int lastW = 0, lastH = 0;  // the size of its last scaled copy
+        int lastW = 0, lastH = 0;      // the size of its last scaled copy
+        std::uint64_t sizeSince = 0;   // the render since which every copy had that size
     };
     // tex, or the same picture at w x h when copying that unscaled gives the very
     // pixels of SDL's scaled copy (nothing clips the copy).
