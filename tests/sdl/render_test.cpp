@@ -190,6 +190,30 @@ TEST_F(RenderTest, ALargePictureOnlyInTheCachedLayerGivesBackItsTextureAndComesB
     EXPECT_EQ(DifferingPixels(rebuilt, expected), 0);
 }
 
+TEST_F(RenderTest, ABlockThatChangesRedrawsItsNeighbourhoodNotTheBoard) {
+    // A board of blocks whose copies touch their neighbours by a pixel. One block
+    // flickers; once the others are copied from their scaled textures, its redrawn
+    // box may cut them, and must still give the very pixels of a whole frame.
+    AddSprite(test::SolidSprite(Color::FromBytes(30, 30, 80), {320, 240}), {-160, -120, 320, 240});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) AddSprite(art::Block((r + c) % 5, false), {-130.4f + c * 52.3f, -100.2f + r * 52.3f, 53, 53});
+    for (std::size_t i = 0; i < list_.items.size(); ++i) list_.items[i].key = i + 1;  // items told apart
+    const std::size_t flicker = 1 + 2 * 5 + 2;  // row 2, column 2
+    Picture last;
+    for (int i = 0; i < 16; ++i) {
+        list_.items[flicker].color.a = i % 2 ? 0.4f : 1.0f;
+        last = Draw();
+    }
+    long area = 0;
+    for (const auto& b : platform_->sdlRenderer().redrawn()) area += b.area();
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, 4 * 60 * 60) << "the redrawn box spread over the board";
+    auto fresh = test::MakePlatform(kW, kH);
+    ASSERT_TRUE(fresh);
+    fresh->renderer()->Render(list_);
+    EXPECT_EQ(DifferingPixels(last, test::Snapshot(*fresh->renderer())), 0);
+}
+
 TEST_F(RenderTest, ItemColourTintsAndFadesTheSprite) {
     Sprite white = test::SolidSprite(Color::White(), {40, 40});
     AddSprite(white, {-100, 0, 40, 40}, {0, 1, 0, 1});

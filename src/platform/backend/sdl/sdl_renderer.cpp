@@ -103,9 +103,10 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
 // into a temporary surface of the copy's size (allocated, filled and freed at every
 // draw) and then blending that. A picture drawn at one size frame after frame is
 // scaled once instead, the same way (SDL's own scaling, into a texture of that
-// size), and then copied unscaled: the same blend of the same pixels. Where a clip
-// edge cuts the copy SDL scales only the visible part, which can differ in the last
-// bit, so those copies keep SDL's own path.
+// size), and then copied unscaled: the same blend of the same pixels. Where the
+// screen's edge cuts a copy SDL scales only the visible part, which can differ in the
+// last bit, so those copies keep SDL's own path, as do large ones. A redrawn box may
+// cut a fitted copy: an unscaled copy cut by a clip is exactly that part of the whole.
 SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h) {
     // The integer rectangle the software renderer makes of the float one.
     const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
@@ -115,8 +116,7 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     // Large copies (a dimming layer over the screen) would keep megabytes for it.
     constexpr long kMostFittedPixels = 256 * 256;
     if (static_cast<long>(iw) * ih > kMostFittedPixels) return tex;
-    const IntRect clip = clip_.w > 0 ? clip_ : IntRect{0, 0, screenW_, screenH_};
-    if (ix < clip.x || iy < clip.y || ix + iw > clip.x + clip.w || iy + ih > clip.y + clip.h) return tex;
+    if (ix < 0 || iy < 0 || ix + iw > screenW_ || iy + ih > screenH_) return tex;
     Cached& c = it->second;
     if (c.fitted && c.fittedW == iw && c.fittedH == ih) return c.fitted;
     // Only a size that has held for a while is worth a texture: a zoom passing
@@ -161,6 +161,22 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     c.fittedW = iw;
     c.fittedH = ih;
     return fitted;
+}
+
+bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
+    if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.sprite->lettering.empty() || item.color.a <= 0)
+        return false;
+    // The rectangle DrawSpriteItem hands to DrawSpriteAt, made integer as SDL does.
+    const float x = (item.world.x - m.camX) * m.ppu + m.halfW;
+    const float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
+    const float w = item.world.w * m.ppu, h = item.world.h * m.ppu;
+    if (w <= 0 || h <= 0) return false;  // flipped copies take SDL's other path
+    const int ix = static_cast<int>(x), iy = static_cast<int>(top), iw = static_cast<int>(w), ih = static_cast<int>(h);
+    if (ix < 0 || iy < 0 || ix + iw > m.width || iy + ih > m.height) return false;
+    auto it = sprites_.find(item.sprite.get());
+    if (it == sprites_.end() || !it->second.texture) return false;
+    if (iw == item.sprite->width && ih == item.sprite->height) return true;
+    return software_ && it->second.fitted && it->second.fittedW == iw && it->second.fittedH == ih;
 }
 
 bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {
@@ -464,7 +480,11 @@ void SdlRenderer::Render(const DrawList& list) {
     plan.full = true;
     if (software_ && sameView && inOrder && prefixSame && cache_ && cacheK_ > 0) {
         std::vector<ItemBox> movable;
-        for (std::size_t i = cacheK_; i < boxes_.size(); ++i) movable.push_back({coreBoxes_[i], boxes_[i]});
+        // An item copied unscaled can be cut by a box's edge without changing a pixel,
+        // so it never makes a box grow (else a box spreads from block to block over
+        // the whole board, each block's margin touching the next).
+        for (std::size_t i = cacheK_; i < boxes_.size(); ++i)
+            movable.push_back({CopiedUnscaled(list.items[i], m) ? Box{} : coreBoxes_[i], boxes_[i]});
         for (const Box& o : overlayBoxes_) movable.push_back({o, o});
         plan = PlanRedraw(std::move(dirty), movable, screen);
     }

@@ -86,6 +86,9 @@ private:
     // tex, or the same picture at w x h when copying that unscaled gives the very
     // pixels of SDL's scaled copy (nothing clips the copy).
     SDL_Texture* FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h);
+    // True when the item will be copied unscaled (at its texture's own size, or from a
+    // fitted texture of its size), so a clip edge through it changes none of its pixels.
+    bool CopiedUnscaled(const DrawItem& item, const Mapping& m) const;
     static void Destroy(Cached& c);
     IntRect clip_{0, 0, 0, 0};  // the clip rectangle in force; empty: none
     SDL_Renderer* renderer_;
