@@ -163,6 +163,14 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
         }
         EXPECT_EQ(platform_->sdlRenderer().holdsFittedTextureOf(c.sprite.get()), c.fitted);
         EXPECT_EQ(DifferingPixels(fromKept, scaledBySdl), 0);
+        // Only the fitted copy is kept; asked for at another size, the picture comes back.
+        EXPECT_EQ(platform_->sdlRenderer().holdsFullSizeTextureOf(c.sprite.get()), !c.fitted);
+        list_.items.back().world.w += 7;
+        const Picture resized = Draw();
+        auto fresh = test::MakePlatform(kW, kH);
+        ASSERT_TRUE(fresh);
+        fresh->renderer()->Render(list_);
+        EXPECT_EQ(DifferingPixels(resized, test::Snapshot(*fresh->renderer())), 0);
     }
 }
 

@@ -51,28 +51,39 @@ void SdlRenderer::DropTextures() {
 
 SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     const SpriteData* data = sprite.get();
+    Cached* held = nullptr;  // an entry that keeps only the picture's fitted copy
     if (auto it = sprites_.find(data); it != sprites_.end()) {
         // A live owner means the address still belongs to the sprite we uploaded.
-        if (!it->second.owner.expired()) return it->second.texture;
-        Destroy(it->second);
-        sprites_.erase(it);
+        if (it->second.owner.expired()) {
+            Destroy(it->second);
+            sprites_.erase(it);
+        } else if (it->second.texture || it->second.failed) {
+            return it->second.texture;
+        } else {
+            held = &it->second;  // drawn at another size now: the picture comes back
+        }
     }
     const std::vector<std::uint32_t>& pixels = data->Pixels();
     if (data->width <= 0 || data->height <= 0 || pixels.size() < static_cast<std::size_t>(data->width) * data->height)
         return nullptr;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, data->width, data->height);
+    Cached fresh;
+    fresh.owner = sprite;
+    Cached& c = held ? *held : fresh;
     if (!tex) {
         log::Warn("cannot upload sprite " + data->name + ": " + SDL_GetError());
         // Remember the failure so the warning is not repeated every frame.
-        sprites_[data] = {sprite, nullptr};
+        c.failed = true;
+        if (!held) sprites_[data] = c;
         return nullptr;
     }
     SDL_UpdateTexture(tex, nullptr, pixels.data(), data->width * 4);
     data->ReleasePixels();  // the texture has them now; a lost device draws them again
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    sprites_[data] = {sprite, tex};
+    c.texture = tex;
+    if (!held) sprites_[data] = c;
     return tex;
 }
 
@@ -89,8 +100,12 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
         h = -h;
         flip |= SDL_FLIP_VERTICAL;
     }
-    if (SDL_Texture* tex = TextureFor(sprite)) {
-        if (software_ && flip == SDL_FLIP_NONE) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
+    SDL_Texture* tex = software_ && flip == SDL_FLIP_NONE ? HeldFitted(sprite.get(), x, y, w, h) : nullptr;
+    if (!tex) {
+        tex = TextureFor(sprite);
+        if (tex && software_ && flip == SDL_FLIP_NONE) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
+    }
+    if (tex) {
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex, Byte(tint.a));
         SDL_FRect dst{x, y, w, h};
@@ -160,7 +175,27 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     c.fitted = fitted;
     c.fittedW = iw;
     c.fittedH = ih;
+    // Drawn from its fitted copy alone from now on: the full-size texture goes, and
+    // comes back from the picture's pixels if another size is ever asked for.
+    SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
     return fitted;
+}
+
+SDL_Texture* SdlRenderer::HeldFitted(const SpriteData* data, float x, float y, float w, float h) {
+    auto it = sprites_.find(data);
+    if (it == sprites_.end() || !it->second.fitted || it->second.owner.expired()) return nullptr;
+    Cached& c = it->second;
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
+    if (iw != c.fittedW || ih != c.fittedH || ix < 0 || iy < 0 || ix + iw > screenW_ || iy + ih > screenH_)
+        return nullptr;
+    // A draw at this size, as FittedTexture counts them.
+    if (c.lastW != iw || c.lastH != ih) {
+        c.lastW = iw;
+        c.lastH = ih;
+        c.sizeSince = renders_;
+    }
+    return c.fitted;
 }
 
 bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
@@ -174,8 +209,8 @@ bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
     const int ix = static_cast<int>(x), iy = static_cast<int>(top), iw = static_cast<int>(w), ih = static_cast<int>(h);
     if (ix < 0 || iy < 0 || ix + iw > m.width || iy + ih > m.height) return false;
     auto it = sprites_.find(item.sprite.get());
-    if (it == sprites_.end() || !it->second.texture) return false;
-    if (iw == item.sprite->width && ih == item.sprite->height) return true;
+    if (it == sprites_.end() || it->second.owner.expired()) return false;
+    if (it->second.texture && iw == item.sprite->width && ih == item.sprite->height) return true;
     return software_ && it->second.fitted && it->second.fittedW == iw && it->second.fittedH == ih;
 }
 

@@ -40,6 +40,10 @@ public:
     // Whether the picture is kept scaled to the size it is drawn at (see FittedTexture).
     bool holdsFittedTextureOf(const SpriteData* sprite) const;
     bool holdsTextureOf(const SpriteData* sprite) const { return sprites_.count(sprite) > 0; }
+    bool holdsFullSizeTextureOf(const SpriteData* sprite) const {
+        auto it = sprites_.find(sprite);
+        return it != sprites_.end() && it->second.texture;
+    }
     // The screen boxes the last Render redrew and presented (the whole screen for a
     // full redraw; none when nothing differed).
     const std::vector<Box>& redrawn() const { return presented_; }
@@ -82,6 +86,7 @@ private:
         int fittedW = 0, fittedH = 0;
         int lastW = 0, lastH = 0;      // the size of its last scaled copy
         std::uint64_t sizeSince = 0;   // the render since which every copy had that size
+        bool failed = false;           // the upload failed (warned once)
     };
     // tex, or the same picture at w x h when copying that unscaled gives the very
     // pixels of SDL's scaled copy (nothing clips the copy).
@@ -89,6 +94,8 @@ private:
     // True when the item will be copied unscaled (at its texture's own size, or from a
     // fitted texture of its size), so a clip edge through it changes none of its pixels.
     bool CopiedUnscaled(const DrawItem& item, const Mapping& m) const;
+    // The picture's fitted copy when it is asked for at exactly that size (else null).
+    SDL_Texture* HeldFitted(const SpriteData* data, float x, float y, float w, float h);
     static void Destroy(Cached& c);
     IntRect clip_{0, 0, 0, 0};  // the clip rectangle in force; empty: none
     SDL_Renderer* renderer_;
