@@ -647,9 +647,11 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         platform.ApplyDisplaySettings(engine);
         if (!platform.PumpEvents(engine)) break;
         if (platform.background()) {
-            // One frame hands the pause to the game; after that nothing ticks.
+            // One frame hands the pause to the game; after that nothing ticks. It takes
+            // no game time: the app left at this instant, so nothing that counts time
+            // (the Timed clock) may tick after the pause has been told.
             if (!pauseDelivered) {
-                engine.Frame(kStep);
+                engine.Frame(0.0);
                 pauseDelivered = true;
                 continue;
             }

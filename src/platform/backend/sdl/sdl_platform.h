@@ -119,7 +119,7 @@ private:
 
 // The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. In the
-// background the game does not tick: one frame delivers the pause, then the loop
+// background the game does not tick: one frame of no game time delivers the pause, then the loop
 // sleeps until an event. Sets the platform's renderer on the engine if it has none.
 // Returns 0 when the window is closed or engine.quitRequested is set.
 int RunWindowLoop(Engine& engine, SdlPlatform& platform);
