@@ -106,21 +106,19 @@ void Main::Update() {
 // frame) or when the Timed clock's next second is complete.
 double Main::SecondsUntilUpdateNeeded() const {
     if (_increaseScore >= 1) return 0;
+    double due = kNothingDue;
     if (watching && !watchOver_) {
         // The next watched tap, or the frame by which the kept game had its result.
         const std::uint64_t now = gameObject()->engine()->frameCount() - gameStartFrame_;
-        const std::uint64_t due = watchNext_ < watched_.taps.size()
-                                      ? static_cast<std::uint64_t>(watched_.taps[watchNext_].frame)
-                                      : static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames + 1;
-        if (due <= now + 1) return 0;
-        const double untilWatch = static_cast<double>(due - now - 1) / 60.0;
-        if (gameMode == GameMode::Timed && timedGameStarted)
-            return std::min(untilWatch, std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer)));
-        return untilWatch;
+        const std::uint64_t frame = watchNext_ < watched_.taps.size()
+                                        ? static_cast<std::uint64_t>(watched_.taps[watchNext_].frame)
+                                        : static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames + 1;
+        if (frame <= now + 1) return 0;
+        due = static_cast<double>(frame - now - 1) / 60.0;
     }
     if (gameMode == GameMode::Timed && timedGameStarted)
-        return std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer));
-    return kNothingDue;
+        due = std::min(due, std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer)));
+    return due;
 }
 
 void Main::SetTimedClock(bool running) {

@@ -195,7 +195,7 @@ Sprite IconSprite(Icon icon, float size, Color color) {
     static Cache<std::tuple<int, float, ColorKey>> cache;
     return cache.Get({static_cast<int>(icon), size, Key(color)}, [&] {
         std::string name = std::string("Icon") + IconName(icon);
-        return Lazy(name, name + ":" + KeyOf({size, color.r, color.g, color.b, color.a}), size, size, IconDensity(size),
+        return Lazy(name, KeyOf(name, {size, color.r, color.g, color.b, color.a}), size, size, IconDensity(size),
                     {0.5f, 0.5f},
                     [=] { return DrawIcon(icon, size, color); });
     });

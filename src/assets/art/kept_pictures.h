@@ -19,7 +19,7 @@ void KeepPicturesIn(const std::filesystem::path& folder);
 std::filesystem::path KeptPicturesFolder();
 
 // The pixels of the picture named by key (every argument that changes its look),
-// width x height: read from the folder when a sound file is there, else drawn
+// width x height: read from the folder when an intact file of it is there, else drawn
 // by draw and written there.
 std::vector<std::uint32_t> DrawKept(const std::string& key, int width, int height,
                                     const std::function<std::vector<std::uint32_t>()>& draw);

@@ -100,8 +100,9 @@ Sprite Lazy(std::string name, std::string key, float worldW, float worldH, float
     return s;
 }
 
-std::string KeyOf(std::initializer_list<float> values) {
-    std::string key;
+std::string KeyOf(std::string_view name, std::initializer_list<float> values) {
+    std::string key(name);
+    key += ':';
     char b[24];
     for (float v : values) {
         std::snprintf(b, sizeof b, "%.9g,", static_cast<double>(v));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ private:
 // finds the pixels kept from an earlier run (kept_pictures.h).
 Sprite Lazy(std::string name, std::string key, float worldW, float worldH, float pixelsPerUnit, Vec2 pivot,
             std::function<Sprite()> make);
-// Numbers written exactly, for keys: "64,0.5,1,".
-std::string KeyOf(std::initializer_list<float> values);
+// A picture's key: its name and numbers written exactly, "Icon:64,0.5,1,".
+std::string KeyOf(std::string_view name, std::initializer_list<float> values = {});
 
 }  // namespace tf::art::raster

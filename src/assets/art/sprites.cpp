@@ -214,7 +214,7 @@ Sprite Block(int colorType, bool selected, bool symbol) {
     int type = ((colorType % 5) + 5) % 5;
     return cache.Get({type, selected, symbol}, [&] {
         std::string name = BlockName(type, selected, symbol);
-        return Lazy(name, name, kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected, symbol); });
+        return Lazy(name, KeyOf(name), kCell, kCell, kPixelsPerUnit, {0, 0}, [=] { return DrawBlock(type, selected, symbol); });
     });
 }
 
@@ -225,7 +225,7 @@ Sprite HeaderBand(float width, float height) {
         // down) is hidden until it comes out under the lower edge; a lit edge line and
         // a short shadow below make that edge read as the front of a shelf.
         constexpr float shadow = 14;
-        return Lazy("HeaderBand", "HeaderBand:" + KeyOf({width, height}), width, height + shadow, 1,
+        return Lazy("HeaderBand", KeyOf("HeaderBand", {width, height}), width, height + shadow, 1,
                     {0.5f, shadow / (height + shadow)}, [=] {
                         Canvas canvas(width, height + shadow, 1);
                         const Color top = Color::FromBytes(12, 16, 54), bottom = Color::FromBytes(34, 28, 96);
@@ -274,14 +274,14 @@ Sprite CheckboxFace(bool on, float size) {
 
 Sprite Background() {
     static Cache<int> cache;
-    return cache.Get(0, [] { return Lazy("Background", "Background", 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
+    return cache.Get(0, [] { return Lazy("Background", KeyOf("Background"), 660, 1160, 0.5f, {0.5f, 0.5f}, [] { return DrawBackground(); }); });
 }
 
 Sprite RoundedRect(float width, float height, float radius, Color fill, Color border, float borderWidth) {
     static Cache<std::tuple<float, float, float, ColorKey, ColorKey, float>> cache;
     return cache.Get({width, height, radius, Key(fill), Key(border), borderWidth},
                      [&] {
-                         std::string key = "RoundedRect:" + KeyOf({width, height, radius, fill.r, fill.g, fill.b, fill.a,
+                         std::string key = KeyOf("RoundedRect", {width, height, radius, fill.r, fill.g, fill.b, fill.a,
                                                                    border.r, border.g, border.b, border.a, borderWidth});
                          return Lazy("RoundedRect", key, width, height, RoundedRectDensity(width, height), {0.5f, 0.5f},
                                      [=] { return DrawRoundedRect(width, height, radius, fill, border, borderWidth); });

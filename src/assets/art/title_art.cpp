@@ -92,7 +92,7 @@ Sprite ModeButtonFace(float width, float height, Color face, bool selected) {
     static Cache<std::tuple<float, float, ColorKey, bool>> cache;
     return cache.Get({width, height, Key(face), selected}, [&] {
         const char* name = selected ? "ModeFaceSelected" : "ModeFaceUnselected";
-        return Lazy(name, std::string(name) + ":" + KeyOf({width, height, face.r, face.g, face.b, face.a}), width, height,
+        return Lazy(name, KeyOf(name, {width, height, face.r, face.g, face.b, face.a}), width, height,
                     kPpu, {0.5f, 0.5f}, [=] { return DrawModeFace(width, height, face, selected); });
     });
 }
@@ -101,7 +101,7 @@ Sprite SoundSwitchFace(bool soundOn, float size, Color fill) {
     static Cache<std::tuple<bool, float, ColorKey>> cache;
     return cache.Get({soundOn, size, Key(fill)}, [&] {
         const char* name = soundOn ? "SoundOnFace" : "SoundOffFace";
-        return Lazy(name, std::string(name) + ":" + KeyOf({size, fill.r, fill.g, fill.b, fill.a}), size, size, kPpu,
+        return Lazy(name, KeyOf(name, {size, fill.r, fill.g, fill.b, fill.a}), size, size, kPpu,
                     {0.5f, 0.5f}, [=] { return DrawSwitchFace(soundOn, size, fill); });
     });
 }

@@ -51,7 +51,6 @@ void SdlRenderer::DropTextures() {
 
 SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     const SpriteData* data = sprite.get();
-    Cached* held = nullptr;  // an entry that keeps only the picture's fitted copy
     if (auto it = sprites_.find(data); it != sprites_.end()) {
         // A live owner means the address still belongs to the sprite we uploaded.
         if (it->second.owner.expired()) {
@@ -59,23 +58,20 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
             sprites_.erase(it);
         } else if (it->second.texture || it->second.failed) {
             return it->second.texture;
-        } else {
-            held = &it->second;  // drawn at another size now: the picture comes back
         }
+        // Else only its fitted copy is held and it is drawn at another size now: the
+        // picture comes back into the same entry.
     }
     const std::vector<std::uint32_t>& pixels = data->Pixels();
     if (data->width <= 0 || data->height <= 0 || pixels.size() < static_cast<std::size_t>(data->width) * data->height)
         return nullptr;
+    Cached& c = sprites_[data];
+    c.owner = sprite;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, data->width, data->height);
-    Cached fresh;
-    fresh.owner = sprite;
-    Cached& c = held ? *held : fresh;
     if (!tex) {
         log::Warn("cannot upload sprite " + data->name + ": " + SDL_GetError());
-        // Remember the failure so the warning is not repeated every frame.
-        c.failed = true;
-        if (!held) sprites_[data] = c;
+        c.failed = true;  // so the warning is not repeated every frame
         return nullptr;
     }
     SDL_UpdateTexture(tex, nullptr, pixels.data(), data->width * 4);
@@ -83,7 +79,6 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     c.texture = tex;
-    if (!held) sprites_[data] = c;
     return tex;
 }
 
@@ -100,10 +95,11 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
         h = -h;
         flip |= SDL_FLIP_VERTICAL;
     }
-    SDL_Texture* tex = software_ && flip == SDL_FLIP_NONE ? HeldFitted(sprite.get(), x, y, w, h) : nullptr;
+    const bool mayFit = software_ && flip == SDL_FLIP_NONE;
+    SDL_Texture* tex = mayFit ? HeldFitted(sprite.get(), x, y, w, h) : nullptr;
     if (!tex) {
         tex = TextureFor(sprite);
-        if (tex && software_ && flip == SDL_FLIP_NONE) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
+        if (tex && mayFit) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
     }
     if (tex) {
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
@@ -123,30 +119,26 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
 // last bit, so those copies keep SDL's own path, as do large ones. A redrawn box may
 // cut a fitted copy: an unscaled copy cut by a clip is exactly that part of the whole.
 SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h) {
-    // The integer rectangle the software renderer makes of the float one.
-    const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
+    const IntRect copy = CopyRect(x, y, w, h);
     auto it = sprites_.find(data);
-    if (iw <= 0 || ih <= 0 || it == sprites_.end() || data->width <= 0 || data->height <= 0) return tex;
-    if (iw == data->width && ih == data->height) return tex;
+    if (copy.w <= 0 || copy.h <= 0 || it == sprites_.end() || data->width <= 0 || data->height <= 0) return tex;
+    if (copy.w == data->width && copy.h == data->height) return tex;
     // Large copies (a dimming layer over the screen) would keep megabytes for it.
     constexpr long kMostFittedPixels = 256 * 256;
-    if (static_cast<long>(iw) * ih > kMostFittedPixels) return tex;
-    if (ix < 0 || iy < 0 || ix + iw > screenW_ || iy + ih > screenH_) return tex;
+    if (static_cast<long>(copy.w) * copy.h > kMostFittedPixels || !OnScreen(copy)) return tex;
     Cached& c = it->second;
-    if (c.fitted && c.fittedW == iw && c.fittedH == ih) return c.fitted;
+    if (c.fitted && c.fittedW == copy.w && c.fittedH == copy.h) return c.fitted;
     // Only a size that has held for a while is worth a texture: a zoom passing
     // through or a pulse would make one at every step.
     constexpr std::uint64_t kSteadyRenders = 8;
-    if (c.lastW != iw || c.lastH != ih) {
-        c.lastW = iw;
-        c.lastH = ih;
-        c.sizeSince = renders_;
-        return tex;
-    }
-    if (renders_ - c.sizeSince < kSteadyRenders) return tex;
-    SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, iw, ih);
+    if (NoteCopySize(c, copy) || renders_ - c.sizeSince < kSteadyRenders) return tex;
+    SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, copy.w, copy.h);
     if (!fitted) return tex;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    // Switching targets forgets the clip of a redrawn box: it is put back after.
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(tex, &r, &g, &b);
     SDL_GetTextureAlphaMod(tex, &a);
@@ -155,17 +147,14 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
-        SDL_Rect all{0, 0, iw, ih};
+        SDL_Rect all{0, 0, copy.w, copy.h};
         made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, r, g, b);
         SDL_SetTextureAlphaMod(tex, a);
     }
     SDL_SetRenderTarget(renderer_, target);
-    if (clip_.w > 0) {
-        SDL_Rect again{clip_.x, clip_.y, clip_.w, clip_.h};
-        SDL_RenderSetClipRect(renderer_, &again);
-    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     if (!made) {
         SDL_DestroyTexture(fitted);
         return tex;
@@ -173,8 +162,8 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     SDL_SetTextureBlendMode(fitted, SDL_BLENDMODE_BLEND);
     if (c.fitted) SDL_DestroyTexture(c.fitted);
     c.fitted = fitted;
-    c.fittedW = iw;
-    c.fittedH = ih;
+    c.fittedW = copy.w;
+    c.fittedH = copy.h;
     // Drawn from its fitted copy alone from now on: the full-size texture goes, and
     // comes back from the picture's pixels if another size is ever asked for.
     SDL_DestroyTexture(c.texture);
@@ -186,16 +175,27 @@ SDL_Texture* SdlRenderer::HeldFitted(const SpriteData* data, float x, float y, f
     auto it = sprites_.find(data);
     if (it == sprites_.end() || !it->second.fitted || it->second.owner.expired()) return nullptr;
     Cached& c = it->second;
-    const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
-    if (iw != c.fittedW || ih != c.fittedH || ix < 0 || iy < 0 || ix + iw > screenW_ || iy + ih > screenH_)
-        return nullptr;
-    // A draw at this size, as FittedTexture counts them.
-    if (c.lastW != iw || c.lastH != ih) {
-        c.lastW = iw;
-        c.lastH = ih;
-        c.sizeSince = renders_;
-    }
+    const IntRect r = CopyRect(x, y, w, h);
+    if (r.w != c.fittedW || r.h != c.fittedH || !OnScreen(r)) return nullptr;
+    NoteCopySize(c, r);  // a draw at this size, as FittedTexture counts them
     return c.fitted;
+}
+
+// The integer rectangle SDL's software renderer makes of a float one.
+IntRect SdlRenderer::CopyRect(float x, float y, float w, float h) {
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+}
+
+bool SdlRenderer::OnScreen(const IntRect& r) const {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= screenW_ && r.y + r.h <= screenH_;
+}
+
+bool SdlRenderer::NoteCopySize(Cached& c, const IntRect& r) const {
+    if (c.lastW == r.w && c.lastH == r.h) return false;
+    c.lastW = r.w;
+    c.lastH = r.h;
+    c.sizeSince = renders_;
+    return true;
 }
 
 bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
@@ -206,12 +206,12 @@ bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
     const float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
     const float w = item.world.w * m.ppu, h = item.world.h * m.ppu;
     if (w <= 0 || h <= 0) return false;  // flipped copies take SDL's other path
-    const int ix = static_cast<int>(x), iy = static_cast<int>(top), iw = static_cast<int>(w), ih = static_cast<int>(h);
-    if (ix < 0 || iy < 0 || ix + iw > m.width || iy + ih > m.height) return false;
+    const IntRect r = CopyRect(x, top, w, h);
+    if (!OnScreen(r)) return false;
     auto it = sprites_.find(item.sprite.get());
     if (it == sprites_.end() || it->second.owner.expired()) return false;
-    if (it->second.texture && iw == item.sprite->width && ih == item.sprite->height) return true;
-    return software_ && it->second.fitted && it->second.fittedW == iw && it->second.fittedH == ih;
+    if (it->second.texture && r.w == item.sprite->width && r.h == item.sprite->height) return true;
+    return software_ && it->second.fitted && it->second.fittedW == r.w && it->second.fittedH == r.h;
 }
 
 bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {
@@ -404,7 +404,7 @@ void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
     Clear(list.clearColor);
     for (std::size_t i = 0; i < k; ++i) {
         DrawItems(list, i, i + 1, m, nullptr);
-        DropIfOnlyCached(list, i, k);
+        DropIfOnlyCached(list, i);
     }
     SDL_SetRenderTarget(renderer_, nullptr);
     cacheK_ = k;
@@ -414,16 +414,16 @@ void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
 // kept twice: its texture goes as soon as the layer has it (so the pictures of a
 // first frame are not all held at once), and comes back from its pixels (drawn
 // again, or read back from the kept pictures) should the layer be rebuilt.
-void SdlRenderer::DropIfOnlyCached(const DrawList& list, std::size_t i, std::size_t k) {
+void SdlRenderer::DropIfOnlyCached(const DrawList& list, std::size_t i) {
     constexpr long kLargePixels = 256 * 256;
     const Sprite& sprite = list.items[i].sprite;
     if (!sprite || !sprite->draw || static_cast<long>(sprite->width) * sprite->height < kLargePixels) return;
+    // Drawn again later (in the layer: dropped after its last use there; over the
+    // layer: kept).
     for (std::size_t j = i + 1; j < list.items.size(); ++j)
-        if (list.items[j].sprite == sprite && j >= k) return;  // drawn over the layer too
+        if (list.items[j].sprite == sprite) return;
     for (const OverlayItem& o : list.overlay)
         if (o.sprite == sprite) return;
-    for (std::size_t j = i + 1; j < k; ++j)
-        if (list.items[j].sprite == sprite) return;  // dropped after its last use in the layer
     if (auto it = sprites_.find(sprite.get()); it != sprites_.end()) {
         Destroy(it->second);
         sprites_.erase(it);
@@ -542,7 +542,6 @@ void SdlRenderer::Render(const DrawList& list) {
         for (const Box& b : plan.boxes) {
             SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
             SDL_RenderSetClipRect(renderer_, &r);
-            clip_ = {r.x, r.y, r.w, r.h};
             SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, cache_, &r, &r);
             DrawItems(list, cacheK_, list.items.size(), m, &b);
@@ -550,7 +549,6 @@ void SdlRenderer::Render(const DrawList& list) {
             presented_.push_back(b);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        clip_ = {0, 0, 0, 0};
     }
     last_.items = list.items;
     last_.overlay = list.overlay;

@@ -72,7 +72,7 @@ private:
     // True when the viewport leaves bars of the output uncovered.
     bool BarsShown(const Mapping& m) const;
     void RebuildCache(const DrawList& list, const Mapping& m);
-    void DropIfOnlyCached(const DrawList& list, std::size_t i, std::size_t k);
+    void DropIfOnlyCached(const DrawList& list, std::size_t i);
     // Draws a sprite (and its lettering) stretched over a pixel rectangle, top-left origin.
     void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
     void DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint);
@@ -97,7 +97,10 @@ private:
     // The picture's fitted copy when it is asked for at exactly that size (else null).
     SDL_Texture* HeldFitted(const SpriteData* data, float x, float y, float w, float h);
     static void Destroy(Cached& c);
-    IntRect clip_{0, 0, 0, 0};  // the clip rectangle in force; empty: none
+    static IntRect CopyRect(float x, float y, float w, float h);
+    bool OnScreen(const IntRect& r) const;
+    // Counts a copy of r's size; true when the size differs from the last copy's.
+    bool NoteCopySize(Cached& c, const IntRect& r) const;
     SDL_Renderer* renderer_;
     std::unordered_map<const SpriteData*, Cached> sprites_;
     TextCache text_;
