@@ -142,6 +142,10 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
         {"an icon grown", art::IconSprite(art::Icon::Star, 48), {-10, -10, 90, 90}, Color::White(), true},
         {"a panel", art::RoundedRect(100, 40, 10, Color::FromBytes(40, 60, 200), Color::White(), 2), {30, 20, 117, 49},
          Color::White(), true},
+        {"a large panel shrunk", art::RoundedRect(340, 260, 24, Color::FromBytes(90, 30, 120), Color::White(), 3),
+         {-150.5f, -115.2f, 300.6f, 230.3f}, Color::White(), true},
+        {"a small picture grown large", art::RoundedRect(40, 30, 6, Color::FromBytes(90, 30, 120), Color::White(), 2),
+         {-150, -115, 300, 230}, Color::White(), false},
         {"cut by the screen's edge", art::Block(1, false), {-190, 0, 52, 52}, Color::White(), false},
     };
     for (const Case& c : cases) {

@@ -123,9 +123,13 @@ SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex
     auto it = sprites_.find(data);
     if (copy.w <= 0 || copy.h <= 0 || it == sprites_.end() || data->width <= 0 || data->height <= 0) return tex;
     if (copy.w == data->width && copy.h == data->height) return tex;
-    // Large copies (a dimming layer over the screen) would keep megabytes for it.
-    constexpr long kMostFittedPixels = 256 * 256;
-    if (static_cast<long>(copy.w) * copy.h > kMostFittedPixels || !OnScreen(copy)) return tex;
+    // A large copy grown from a small picture (a dimming layer over the screen) would
+    // keep megabytes for it; one shrunk from a larger picture (the header band, the
+    // board's panel) takes less than the texture it replaces.
+    constexpr long kMostGrownPixels = 256 * 256;
+    const long copyPixels = static_cast<long>(copy.w) * copy.h;
+    if ((copyPixels > kMostGrownPixels && copyPixels > static_cast<long>(data->width) * data->height) || !OnScreen(copy))
+        return tex;
     Cached& c = it->second;
     if (c.fitted && c.fittedW == copy.w && c.fittedH == copy.h) return c.fitted;
     // Only a size that has held for a while is worth a texture: a zoom passing
