@@ -146,7 +146,8 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
          {-150.5f, -115.2f, 300.6f, 230.3f}, Color::White(), true},
         {"a small picture grown large", art::RoundedRect(40, 30, 6, Color::FromBytes(90, 30, 120), Color::White(), 2),
          {-150, -115, 300, 230}, Color::White(), false},
-        {"cut by the screen's edge", art::Block(1, false), {-190, 0, 52, 52}, Color::White(), false},
+        {"cut by the screen's edge", art::Block(1, false), {-190, 0, 52, 52}, Color::White(), true},
+        {"cut by two edges, faded", art::Block(2, true), {140.6f, 90.3f, 47.5f, 49.2f}, {1, 1, 1, 0.6f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

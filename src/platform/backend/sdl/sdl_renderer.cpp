@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/sdl/pixel_blend.h"
 #include "platform/backend/sdl/png_file.h"
 #include "platform/core/log.h"
 
@@ -36,37 +37,43 @@ SdlRenderer::~SdlRenderer() { DropTextures(); }
 
 void SdlRenderer::Destroy(Cached& c) {
     if (c.texture) SDL_DestroyTexture(c.texture);
-    if (c.fitted) SDL_DestroyTexture(c.fitted);
-    c.texture = c.fitted = nullptr;
+    c.texture = nullptr;
+    c.own = {};
+    c.ownW = c.ownH = 0;
 }
 
 void SdlRenderer::DropTextures() {
     for (auto& [key, c] : sprites_) Destroy(c);
     sprites_.clear();
     text_.Clear();
-    if (cache_) SDL_DestroyTexture(cache_);
-    cache_ = nullptr;
+    layer_ = {};
+    layerW_ = layerH_ = layerPitch_ = 0;
     cacheK_ = 0;
+}
+
+SdlRenderer::Cached& SdlRenderer::EntryFor(const Sprite& sprite) {
+    auto it = sprites_.find(sprite.get());
+    // A live owner means the address still belongs to the sprite we uploaded.
+    if (it != sprites_.end() && it->second.owner.expired()) {
+        Destroy(it->second);
+        sprites_.erase(it);
+        it = sprites_.end();
+    }
+    if (it == sprites_.end()) {
+        it = sprites_.emplace(sprite.get(), Cached{}).first;
+        it->second.owner = sprite;
+    }
+    return it->second;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     const SpriteData* data = sprite.get();
-    if (auto it = sprites_.find(data); it != sprites_.end()) {
-        // A live owner means the address still belongs to the sprite we uploaded.
-        if (it->second.owner.expired()) {
-            Destroy(it->second);
-            sprites_.erase(it);
-        } else if (it->second.texture || it->second.failed) {
-            return it->second.texture;
-        }
-        // Else only its fitted copy is held and it is drawn at another size now: the
-        // picture comes back into the same entry.
-    }
+    Cached& c = EntryFor(sprite);
+    // Else only its own pixels are held and SDL draws it now: the texture comes back.
+    if (c.texture || c.failed) return c.texture;
     const std::vector<std::uint32_t>& pixels = data->Pixels();
     if (data->width <= 0 || data->height <= 0 || pixels.size() < static_cast<std::size_t>(data->width) * data->height)
         return nullptr;
-    Cached& c = sprites_[data];
-    c.owner = sprite;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, data->width, data->height);
     if (!tex) {
@@ -95,13 +102,18 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
         h = -h;
         flip |= SDL_FLIP_VERTICAL;
     }
-    const bool mayFit = software_ && flip == SDL_FLIP_NONE;
-    SDL_Texture* tex = mayFit ? HeldFitted(sprite.get(), x, y, w, h) : nullptr;
-    if (!tex) {
-        tex = TextureFor(sprite);
-        if (tex && mayFit) tex = FittedTexture(sprite.get(), tex, x, y, w, h);
+    const bool direct = direct_ && flip == SDL_FLIP_NONE && !SDL_GetRenderTarget(renderer_);
+    // SDL copies nothing that misses the viewport.
+    const bool shown = x < static_cast<float>(screenW_) && x + w > 0 && y < static_cast<float>(screenH_) && y + h > 0;
+    if (direct && shown) {
+        const IntRect r = CopyRect(x, y, w, h);
+        if (Cached* own = OwnPictureAt(sprite, r)) {
+            BlendOwn(*own, r, tint);
+            if (!sprite->lettering.empty()) DrawLettering(*sprite, x, y, w, h, tint);
+            return;
+        }
     }
-    if (tex) {
+    if (SDL_Texture* tex = TextureFor(sprite)) {
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex, Byte(tint.a));
         SDL_FRect dst{x, y, w, h};
@@ -110,88 +122,128 @@ void SdlRenderer::DrawSpriteAt(const Sprite& sprite, float x, float y, float w, 
     if (!sprite->lettering.empty()) DrawLettering(*sprite, x, y, w, h, tint);
 }
 
-// SDL's software renderer draws a scaled copy by first scaling the whole picture
-// into a temporary surface of the copy's size (allocated, filled and freed at every
-// draw) and then blending that. A picture drawn at one size frame after frame is
-// scaled once instead, the same way (SDL's own scaling, into a texture of that
-// size), and then copied unscaled: the same blend of the same pixels. Where the
-// screen's edge cuts a copy SDL scales only the visible part, which can differ in the
-// last bit, so those copies keep SDL's own path, as do large ones. A redrawn box may
-// cut a fitted copy: an unscaled copy cut by a clip is exactly that part of the whole.
-SDL_Texture* SdlRenderer::FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h) {
-    const IntRect copy = CopyRect(x, y, w, h);
-    auto it = sprites_.find(data);
-    if (copy.w <= 0 || copy.h <= 0 || it == sprites_.end() || data->width <= 0 || data->height <= 0) return tex;
-    if (copy.w == data->width && copy.h == data->height) return tex;
+// Pictures the software renderer copies at their own size are blended here by hand
+// (the same arithmetic as SDL's, much faster on mostly opaque pictures). A scaled
+// copy costs SDL more: it scales the whole picture into a temporary surface of the
+// copy's size (allocated, filled and freed at every draw) and then blends that. A
+// picture drawn at one size frame after frame is scaled once instead, the same way
+// (SDL's own scaling), and then blended unscaled: the same blend of the same pixels.
+// Where the window's edge cuts a scaled copy SDL too scales the whole picture into a
+// temporary surface first. Copies grown large from small pictures keep SDL's own
+// path. A redrawn box may cut an unscaled copy: that gives exactly that part of the
+// whole (SDL scales only the part of a scaled copy that a clip leaves).
+SdlRenderer::Cached* SdlRenderer::OwnPictureAt(const Sprite& sprite, const IntRect& r) {
+    const SpriteData* data = sprite.get();
+    if (r.w <= 0 || r.h <= 0 || data->width <= 0 || data->height <= 0) return nullptr;
+    Cached& c = EntryFor(sprite);
+    if (c.failed) return nullptr;
+    const bool ownSize = r.w == data->width && r.h == data->height;
+    if (!c.own.empty() && c.ownW == r.w && c.ownH == r.h) {
+        if (!ownSize) NoteCopySize(c, r);  // a draw at this size, as the fitting counts them
+        return &c;
+    }
+    if (ownSize) {
+        const std::vector<std::uint32_t>& pixels = data->Pixels();
+        if (pixels.size() < static_cast<std::size_t>(r.w) * r.h) return nullptr;
+        if (c.own.empty()) {  // a fitted copy held for another size stays (see below)
+            c.own = pixels;
+            c.ownW = r.w;
+            c.ownH = r.h;
+            if (c.texture) {
+                SDL_DestroyTexture(c.texture);  // needed again only if SDL draws it scaled
+                c.texture = nullptr;
+            }
+            data->ReleasePixels();
+            return &c;
+        }
+        return nullptr;  // drawn at two sizes: SDL copies this one
+    }
     // A large copy grown from a small picture (a dimming layer over the screen) would
     // keep megabytes for it; one shrunk from a larger picture (the header band, the
     // board's panel) takes less than the texture it replaces.
     constexpr long kMostGrownPixels = 256 * 256;
-    const long copyPixels = static_cast<long>(copy.w) * copy.h;
-    if ((copyPixels > kMostGrownPixels && copyPixels > static_cast<long>(data->width) * data->height) || !OnScreen(copy))
-        return tex;
-    Cached& c = it->second;
-    if (c.fitted && c.fittedW == copy.w && c.fittedH == copy.h) return c.fitted;
-    // Only a size that has held for a while is worth a texture: a zoom passing
-    // through or a pulse would make one at every step.
+    const long copyPixels = static_cast<long>(r.w) * r.h;
+    if (copyPixels > kMostGrownPixels && copyPixels > static_cast<long>(data->width) * data->height) return nullptr;
+    // Only a size that has held for a while is worth its pixels: a zoom passing
+    // through or a pulse would make them at every step.
     constexpr std::uint64_t kSteadyRenders = 8;
-    if (NoteCopySize(c, copy) || renders_ - c.sizeSince < kSteadyRenders) return tex;
-    SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, copy.w, copy.h);
-    if (!fitted) return tex;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (NoteCopySize(c, r) || renders_ - c.sizeSince < kSteadyRenders) return nullptr;
+    return MakeFitted(sprite, c, r) ? &c : nullptr;
+}
+
+bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) {
+    SDL_Texture* tex = TextureFor(sprite);
+    if (!tex) return false;
+    SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+    if (!fitted) return false;
     // Switching targets forgets the clip of a redrawn box: it is put back after.
     SDL_Rect clip{};
     SDL_RenderGetClipRect(renderer_, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(tex, &r, &g, &b);
-    SDL_GetTextureAlphaMod(tex, &a);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.w) * r.h);
     bool made = SDL_SetRenderTarget(renderer_, fitted) == 0;
     if (made) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
-        SDL_Rect all{0, 0, copy.w, copy.h};
-        made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0;
+        SDL_Rect all{0, 0, r.w, r.h};
+        made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0 &&
+               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), r.w * 4) == 0;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(tex, r, g, b);
-        SDL_SetTextureAlphaMod(tex, a);
     }
-    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderTarget(renderer_, nullptr);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
-    if (!made) {
-        SDL_DestroyTexture(fitted);
-        return tex;
-    }
-    SDL_SetTextureBlendMode(fitted, SDL_BLENDMODE_BLEND);
-    if (c.fitted) SDL_DestroyTexture(c.fitted);
-    c.fitted = fitted;
-    c.fittedW = copy.w;
-    c.fittedH = copy.h;
-    // Drawn from its fitted copy alone from now on: the full-size texture goes, and
-    // comes back from the picture's pixels if another size is ever asked for.
+    SDL_DestroyTexture(fitted);
+    if (!made) return false;
+    c.own = std::move(pixels);
+    c.ownW = r.w;
+    c.ownH = r.h;
+    // Drawn from its fitted pixels alone from now on: the full-size texture goes, and
+    // comes back from the picture's pixels if SDL ever draws it at another size.
     SDL_DestroyTexture(c.texture);
     c.texture = nullptr;
-    return fitted;
+    return true;
 }
 
-SDL_Texture* SdlRenderer::HeldFitted(const SpriteData* data, float x, float y, float w, float h) {
-    auto it = sprites_.find(data);
-    if (it == sprites_.end() || !it->second.fitted || it->second.owner.expired()) return nullptr;
-    Cached& c = it->second;
-    const IntRect r = CopyRect(x, y, w, h);
-    if (r.w != c.fittedW || r.h != c.fittedH || !OnScreen(r)) return nullptr;
-    NoteCopySize(c, r);  // a draw at this size, as FittedTexture counts them
-    return c.fitted;
+void SdlRenderer::BlendOwn(const Cached& c, const IntRect& r, Color tint) {
+    SDL_RenderFlush(renderer_);  // what SDL was asked to draw before lies beneath
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    // SDL clips its copies to the clip rectangle (in the viewport) or to the window.
+    IntRect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect cr{};
+        SDL_RenderGetClipRect(renderer_, &cr);
+        clip = {cr.x + view.x, cr.y + view.y, cr.w, cr.h};
+    }
+    const PixelFrame frame{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    const Modulation mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    BlendPicture(frame, clip, {c.own.data(), c.ownW, c.ownH}, r.x + view.x, r.y + view.y, mod);
+}
+
+void SdlRenderer::FindWindowSurface() {
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    surface_ = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface_ && SDL_MUSTLOCK(surface_)) surface_ = nullptr;  // an RLE window: SDL draws everything
+    const Uint32 format = surface_ ? surface_->format->format : 0;
+    direct_ = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SdlRenderer::CopyLayer(const SDL_Rect& r) {
+    SDL_RenderFlush(renderer_);
+    const int bpp = surface_->format->BytesPerPixel;
+    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, layerW_);
+    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, layerH_);
+    if (x0 >= x1) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(layer_.data() + static_cast<std::ptrdiff_t>(y) * layerPitch_ + x0 * bpp, (x1 - x0) * bpp,
+                    pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch + x0 * bpp);
 }
 
 // The integer rectangle SDL's software renderer makes of a float one.
 IntRect SdlRenderer::CopyRect(float x, float y, float w, float h) {
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-}
-
-bool SdlRenderer::OnScreen(const IntRect& r) const {
-    return r.x >= 0 && r.y >= 0 && r.x + r.w <= screenW_ && r.y + r.h <= screenH_;
 }
 
 bool SdlRenderer::NoteCopySize(Cached& c, const IntRect& r) const {
@@ -211,16 +263,16 @@ bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
     const float w = item.world.w * m.ppu, h = item.world.h * m.ppu;
     if (w <= 0 || h <= 0) return false;  // flipped copies take SDL's other path
     const IntRect r = CopyRect(x, top, w, h);
-    if (!OnScreen(r)) return false;
     auto it = sprites_.find(item.sprite.get());
     if (it == sprites_.end() || it->second.owner.expired()) return false;
-    if (it->second.texture && r.w == item.sprite->width && r.h == item.sprite->height) return true;
-    return software_ && it->second.fitted && it->second.fittedW == r.w && it->second.fittedH == r.h;
+    if (r.w == item.sprite->width && r.h == item.sprite->height) return true;
+    return direct_ && !it->second.own.empty() && it->second.ownW == r.w && it->second.ownH == r.h;
 }
 
 bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {
     auto it = sprites_.find(sprite);
-    return it != sprites_.end() && it->second.fitted;
+    return it != sprites_.end() && !it->second.own.empty() &&
+           (it->second.ownW != sprite->width || it->second.ownH != sprite->height);
 }
 
 void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, float w, float h, Color tint) {
@@ -379,39 +431,38 @@ void SdlRenderer::Clear(Color c) {
 }
 
 // Items at the bottom of the list that have not changed for a while are drawn once
-// into a screen-sized texture (the background, the board's panel...); later frames
-// start from a copy of it.
-void SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
-    // Renders an item must stay the same to be cached; the first layer is made as soon
+// (the background, the board's panel...) and the window's pixels kept; later frames
+// start from a copy of them.
+bool SdlRenderer::RebuildCache(const DrawList& list, const Mapping& m) {
+    // Renders an item must stay the same to be kept; the first layer is made as soon
     // as the bottom of the picture has stood still for one render.
-    const std::uint64_t settled = cache_ ? 8 : 1;
+    const std::uint64_t settled = layer_.empty() ? 1 : 8;
     std::size_t k = 0;
     while (k < list.items.size() && renders_ - since_[k] >= settled) ++k;
-    if (!software_ || k == 0) {
+    if (!surface_ || k == 0) {
         cacheK_ = 0;
-        return;
-    }
-    if (!cache_ || cacheW_ != m.width || cacheH_ != m.height) {
-        if (cache_) SDL_DestroyTexture(cache_);
-        cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.width, m.height);
-        cacheW_ = m.width;
-        cacheH_ = m.height;
-        if (!cache_) {
-            cacheK_ = 0;
-            return;
-        }
-    }
-    if (SDL_SetRenderTarget(renderer_, cache_) != 0) {
-        cacheK_ = 0;
-        return;
+        return false;
     }
     Clear(list.clearColor);
+    // Nothing of the layer spills into the bars beside the picture.
+    const bool bars = BarsShown(m);
+    if (bars) {
+        SDL_Rect all{0, 0, m.width, m.height};
+        SDL_RenderSetClipRect(renderer_, &all);
+    }
     for (std::size_t i = 0; i < k; ++i) {
         DrawItems(list, i, i + 1, m, nullptr);
         DropIfOnlyCached(list, i);
     }
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (bars) SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    layerW_ = surface_->w;
+    layerH_ = surface_->h;
+    layerPitch_ = surface_->pitch;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+    layer_.assign(pixels, pixels + static_cast<std::size_t>(layerPitch_) * layerH_);
     cacheK_ = k;
+    return true;
 }
 
 // A large picture that reaches the screen only through the cached layer need not be
@@ -448,6 +499,10 @@ void SdlRenderer::Render(const DrawList& list) {
         }
     }
     const Mapping m = MappingFor(list);
+    FindWindowSurface();
+    const bool layerFits = surface_ && !layer_.empty() && layerW_ == surface_->w && layerH_ == surface_->h &&
+                           layerPitch_ == surface_->pitch;
+    if (!layerFits) cacheK_ = 0;
     screenW_ = m.width;
     screenH_ = m.height;
     const Box screen{0, 0, m.width, m.height};
@@ -517,7 +572,7 @@ void SdlRenderer::Render(const DrawList& list) {
 
     DirtyPlan plan;
     plan.full = true;
-    if (software_ && sameView && inOrder && prefixSame && cache_ && cacheK_ > 0) {
+    if (sameView && inOrder && prefixSame && cacheK_ > 0) {
         std::vector<ItemBox> movable;
         // An item copied unscaled can be cut by a box's edge without changing a pixel,
         // so it never makes a box grow (else a box spreads from block to block over
@@ -529,13 +584,10 @@ void SdlRenderer::Render(const DrawList& list) {
     }
     presented_.clear();
     if (plan.full) {
-        // The cached layers still hold when only the picture above them is in doubt.
-        if (!(cache_ && cacheK_ > 0 && sameCamera && prefixSame && cacheW_ == m.width && cacheH_ == m.height))
-            RebuildCache(list, m);
+        // The layer still holds when only the picture above it is in doubt.
+        const bool shown = !(cacheK_ > 0 && sameCamera && prefixSame) && RebuildCache(list, m);
         if (cacheK_ > 0) {
-            if (BarsShown(m)) Clear(list.clearColor);  // the bars beside the picture
-            SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+            if (!shown) CopyLayer({0, 0, layerW_, layerH_});
         } else {
             Clear(list.clearColor);
         }
@@ -546,8 +598,9 @@ void SdlRenderer::Render(const DrawList& list) {
         for (const Box& b : plan.boxes) {
             SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
             SDL_RenderSetClipRect(renderer_, &r);
-            SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, cache_, &r, &r);
+            SDL_Rect view{};
+            SDL_RenderGetViewport(renderer_, &view);
+            CopyLayer({r.x + view.x, r.y + view.y, r.w, r.h});
             DrawItems(list, cacheK_, list.items.size(), m, &b);
             DrawOverlay(list, &b);
             presented_.push_back(b);

@@ -17,7 +17,9 @@
 #include "platform/render/draw_list.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace tf::sdl {
 
@@ -37,12 +39,13 @@ public:
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
-    // Whether the picture is kept scaled to the size it is drawn at (see FittedTexture).
+    // Whether the picture is kept scaled to the size it is drawn at (see OwnPictureAt).
     bool holdsFittedTextureOf(const SpriteData* sprite) const;
     bool holdsTextureOf(const SpriteData* sprite) const { return sprites_.count(sprite) > 0; }
     bool holdsFullSizeTextureOf(const SpriteData* sprite) const {
         auto it = sprites_.find(sprite);
-        return it != sprites_.end() && it->second.texture;
+        return it != sprites_.end() && (it->second.texture || (!it->second.own.empty() && it->second.ownW == sprite->width &&
+                                                               it->second.ownH == sprite->height));
     }
     // The screen boxes the last Render redrew and presented (the whole screen for a
     // full redraw; none when nothing differed).
@@ -71,7 +74,9 @@ private:
     void Clear(Color c);
     // True when the viewport leaves bars of the output uncovered.
     bool BarsShown(const Mapping& m) const;
-    void RebuildCache(const DrawList& list, const Mapping& m);
+    // Draws the settled bottom items on the window and keeps a copy of them; true
+    // when the window now shows the layer.
+    bool RebuildCache(const DrawList& list, const Mapping& m);
     void DropIfOnlyCached(const DrawList& list, std::size_t i);
     // Draws a sprite (and its lettering) stretched over a pixel rectangle, top-left origin.
     void DrawSpriteAt(const Sprite& sprite, float x, float y, float w, float h, Color tint);
@@ -79,28 +84,37 @@ private:
 
     struct Cached {
         std::weak_ptr<const SpriteData> owner;
-        SDL_Texture* texture = nullptr;
-        // The picture already scaled to the size it is drawn at, made once it has
-        // been drawn at that size alone for a while (software renderer only).
-        SDL_Texture* fitted = nullptr;
-        int fittedW = 0, fittedH = 0;
+        SDL_Texture* texture = nullptr;  // full size, for the copies SDL draws
+        // The picture at ownW x ownH (its own size, or the size it is drawn at, made
+        // once it has been drawn at that size alone for a while), blended into the
+        // window by hand (software renderer only).
+        std::vector<std::uint32_t> own;
+        int ownW = 0, ownH = 0;
         int lastW = 0, lastH = 0;      // the size of its last scaled copy
         std::uint64_t sizeSince = 0;   // the render since which every copy had that size
         bool failed = false;           // the upload failed (warned once)
     };
-    // tex, or the same picture at w x h when copying that unscaled gives the very
-    // pixels of SDL's scaled copy (nothing clips the copy).
-    SDL_Texture* FittedTexture(const SpriteData* data, SDL_Texture* tex, float x, float y, float w, float h);
-    // True when the item will be copied unscaled (at its texture's own size, or from a
-    // fitted texture of its size), so a clip edge through it changes none of its pixels.
+    // The cache entry of a sprite (a new one if its address now belongs to another).
+    Cached& EntryFor(const Sprite& sprite);
+    // The entry whose own pixels are the copy of the sprite at r, made now if copying
+    // them unscaled gives the very pixels of SDL's copy; else null.
+    Cached* OwnPictureAt(const Sprite& sprite, const IntRect& r);
+    // The picture scaled to r by SDL, read back into the entry's own pixels.
+    bool MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r);
+    // Blends own pixels into the window at r (renderer coordinates), as SDL would.
+    void BlendOwn(const Cached& c, const IntRect& r, Color tint);
+    // True when the item will be copied unscaled (at its picture's own size, or from
+    // its fitted pixels), so a clip edge through it changes none of its pixels.
     bool CopiedUnscaled(const DrawItem& item, const Mapping& m) const;
-    // The picture's fitted copy when it is asked for at exactly that size (else null).
-    SDL_Texture* HeldFitted(const SpriteData* data, float x, float y, float w, float h);
     static void Destroy(Cached& c);
     static IntRect CopyRect(float x, float y, float w, float h);
-    bool OnScreen(const IntRect& r) const;
     // Counts a copy of r's size; true when the size differs from the last copy's.
     bool NoteCopySize(Cached& c, const IntRect& r) const;
+    // The window's pixels (software renderer), and whether pictures blend into them
+    // by hand (a 32-bit frame).
+    void FindWindowSurface();
+    // The layer's rows inside r (window pixels) back onto the window.
+    void CopyLayer(const SDL_Rect& r);
     SDL_Renderer* renderer_;
     std::unordered_map<const SpriteData*, Cached> sprites_;
     TextCache text_;
@@ -116,9 +130,12 @@ private:
     std::vector<Box> boxes_, coreBoxes_, lastBoxes_, overlayBoxes_, lastOverlayBoxes_;
     std::vector<std::uint64_t> since_;   // per item of last_: the render since which it is unchanged
     std::vector<Box> presented_;         // what the last render put on screen
-    SDL_Texture* cache_ = nullptr;       // the settled bottom items, drawn once
-    std::size_t cacheK_ = 0;             // how many items the cache holds
-    int cacheW_ = 0, cacheH_ = 0;
+    SDL_Surface* surface_ = nullptr;     // the window's pixels, software renderer only
+    bool direct_ = false;                // pictures blended into surface_ by hand
+    // The settled bottom items drawn once: a copy of the window's pixels.
+    std::vector<std::uint8_t> layer_;
+    int layerW_ = 0, layerH_ = 0, layerPitch_ = 0;
+    std::size_t cacheK_ = 0;             // how many items the layer holds
 };
 
 }  // namespace tf::sdl
