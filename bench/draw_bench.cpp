@@ -1,6 +1,7 @@
 // Drawing cost with the window's software renderer on a hidden window (SDL's dummy
-// video driver): a whole game-scene frame, a frame in which one block changed (only
-// its box is redrawn), and the frames of a 20-block pop with everything drawn.
+// video driver): a whole game-scene frame, the draw list it is made from, a frame in
+// which one block changed (only its box is redrawn), and the frames of a 20-block pop
+// with everything drawn.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,20 @@ void BM_Draw_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw_WholeFrame)->Unit(benchmark::kMicrosecond);
 
+// The list itself, built from the scene's objects at every frame that draws.
+void BM_Draw_BuildList(benchmark::State& state) {
+    Scene scene(GameMode::Move);
+    std::size_t items = 0;
+    for (auto _ : state) {
+        DrawList list = scene.engine.BuildDrawList();
+        items = list.items.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["objects"] = static_cast<double>(scene.engine.objectCount());
+}
+BENCHMARK(BM_Draw_BuildList)->Unit(benchmark::kMicrosecond);
+
 void BM_Draw_OneBlockChanged(benchmark::State& state) {
     DrawnScene d;
     if (!d.platform) return state.SkipWithError("no hidden window");
@@ -65,6 +80,29 @@ void BM_Draw_OneBlockChanged(benchmark::State& state) {
     state.counters["redrawn_px"] = static_cast<double>(area);
 }
 BENCHMARK(BM_Draw_OneBlockChanged)->Unit(benchmark::kMicrosecond);
+
+// The frame that answers a tap selecting a group (the click -> visible change of the
+// window): each iteration taps the next of a row of groups, alternating colours.
+void BM_Draw_TapSelectsAGroup(benchmark::State& state) {
+    DrawnScene d;
+    if (!d.platform) return state.SkipWithError("no hidden window");
+    d.scene.SetBoard({"0011223344", "0011223344", "4433221100", "4433221100", "0011223344", "0011223344",
+                      "4433221100", "4433221100", "0011223344", "0011223344"});
+    for (int i = 0; i < 30; ++i) d.scene.engine.Frame(1.0 / 60.0);
+    int tap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int x = (tap % 5) * 2, y = (tap / 5 % 5) * 2;
+        ++tap;
+        d.scene.main->OnClick(x, y);
+        state.ResumeTiming();
+        d.scene.engine.Frame(1.0 / 60.0);
+        state.PauseTiming();
+        for (int i = 0; i < 20; ++i) d.scene.engine.Frame(1.0 / 60.0);  // the selection settles
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Draw_TapSelectsAGroup)->Unit(benchmark::kMicrosecond);
 
 void BM_Draw_20BlockPopFrames(benchmark::State& state) {
     DrawnScene d;

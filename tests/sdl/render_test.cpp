@@ -179,6 +179,44 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
     }
 }
 
+TEST_F(RenderTest, PicturesBlendedByHandGiveSdlsOwnPixels) {
+    // Each case drawn twice over a few frames, by hand and by SDL alone.
+    struct Case {
+        const char* name;
+        Sprite sprite;
+        Rect world;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"a dimming layer over the screen, faded", art::Solid(Color{0, 0, 0, 1}), {-200.3f, -150.6f, 400.9f, 301.2f},
+         {1, 1, 1, 0.55f}},
+        {"a translucent solid, tinted", art::Solid(Color{0.9f, 0.6f, 0.2f, 0.7f}), {-60.5f, -40.2f, 97.7f, 61.3f},
+         {0.5f, 1, 0.8f, 1}},
+        {"a solid cut by the screen's edge", art::Solid(Color{0.2f, 0.8f, 0.4f, 1}), {120.2f, 100.7f, 90, 80}, Color::White()},
+        {"a block at its own size, half faded", art::Block(2, false), {-30.5f, -10.25f, 128, 128}, {1, 1, 1, 0.5f}},
+        {"a translucent panel", art::RoundedRect(90, 50, 12, Color{0.1f, 0.2f, 0.6f, 0.6f}, Color::White(), 2),
+         {-100, 20, 90, 50}, Color::White()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture drawn[2];
+        for (int byHand = 0; byHand < 2; ++byHand) {
+            platform_ = test::MakePlatform(kW, kH);
+            ASSERT_TRUE(platform_);
+            platform_->sdlRenderer().SetBlendByHand(byHand == 1);
+            list_.items.clear();
+            AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
+            AddSprite(art::Block(0, false), {-120, -100, 52, 52});
+            AddSprite(c.sprite, c.world, c.tint);
+            for (int i = 0; i < 12; ++i) {
+                list_.items[1].color.a = i % 2 ? 0.5f : 1.0f;  // a change under it at every frame
+                drawn[byHand] = Draw();
+            }
+        }
+        EXPECT_EQ(DifferingPixels(drawn[0], drawn[1]), 0);
+    }
+}
+
 TEST_F(RenderTest, ALargePictureOnlyInTheCachedLayerGivesBackItsTextureAndComesBackWhenNeeded) {
     const Sprite panel = art::RoundedRect(300, 220, 20, Color::FromBytes(60, 40, 160), Color::White(), 3);
     const Sprite small = art::Block(2, false);

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/pixel_blend.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tf::sdl {
 namespace {
@@ -70,6 +71,23 @@ void BlendPicture(const PixelFrame& frame, IntRect clip, const PixelPicture& pic
             BlendRow(dst, src, x1 - x0);
         else
             ModulatedRow(dst, src, x1 - x0, mod);
+    }
+}
+
+void BlendUniform(const PixelFrame& frame, IntRect clip, std::uint32_t pixel, IntRect at, Modulation mod) {
+    const int x0 = std::max({clip.x, at.x, 0}), y0 = std::max({clip.y, at.y, 0});
+    const int x1 = std::min({clip.x + clip.w, at.x + at.w, frame.width});
+    const int y1 = std::min({clip.y + clip.h, at.y + at.h, frame.height});
+    if (x0 >= x1 || y0 >= y1 || !frame.pixels) return;
+    // Rows of the one value, so each row blends as a picture row does.
+    const std::vector<std::uint32_t> row(static_cast<std::size_t>(x1 - x0), pixel);
+    const bool plain = mod.none();
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + x0;
+        if (plain)
+            BlendRow(dst, row.data(), x1 - x0);
+        else
+            ModulatedRow(dst, row.data(), x1 - x0, mod);
     }
 }
 

@@ -36,4 +36,8 @@ struct Modulation {
 // byte gets what SDL writes into an ARGB frame.
 void BlendPicture(const PixelFrame& frame, IntRect clip, const PixelPicture& picture, int x, int y, Modulation mod);
 
+// The same for a picture of one pixel value stretched over w x h: every pixel of a
+// scaled copy of a picture of one value has that value.
+void BlendUniform(const PixelFrame& frame, IntRect clip, std::uint32_t pixel, IntRect at, Modulation mod);
+
 }  // namespace tf::sdl

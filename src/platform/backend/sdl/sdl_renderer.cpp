@@ -137,6 +137,7 @@ SdlRenderer::Cached* SdlRenderer::OwnPictureAt(const Sprite& sprite, const IntRe
     if (r.w <= 0 || r.h <= 0 || data->width <= 0 || data->height <= 0) return nullptr;
     Cached& c = EntryFor(sprite);
     if (c.failed) return nullptr;
+    if (IsUniform(*data, c)) return &c;
     const bool ownSize = r.w == data->width && r.h == data->height;
     if (!c.own.empty() && c.ownW == r.w && c.ownH == r.h) {
         if (!ownSize) NoteCopySize(c, r);  // a draw at this size, as the fitting counts them
@@ -160,15 +161,31 @@ SdlRenderer::Cached* SdlRenderer::OwnPictureAt(const Sprite& sprite, const IntRe
     }
     // A large copy grown from a small picture (a dimming layer over the screen) would
     // keep megabytes for it; one shrunk from a larger picture (the header band, the
-    // board's panel) takes less than the texture it replaces.
-    constexpr long kMostGrownPixels = 256 * 256;
+    // board's panel) takes less than the texture it replaces, but while it is made
+    // both are held, which for a picture larger than the screen would raise the peak.
+    constexpr long kMostGrownPixels = 256 * 256, kMostShrunkPixels = 512 * 512;
     const long copyPixels = static_cast<long>(r.w) * r.h;
-    if (copyPixels > kMostGrownPixels && copyPixels > static_cast<long>(data->width) * data->height) return nullptr;
+    if (copyPixels > kMostShrunkPixels ||
+        (copyPixels > kMostGrownPixels && copyPixels > static_cast<long>(data->width) * data->height))
+        return nullptr;
     // Only a size that has held for a while is worth its pixels: a zoom passing
     // through or a pulse would make them at every step.
     constexpr std::uint64_t kSteadyRenders = 8;
     if (NoteCopySize(c, r) || renders_ - c.sizeSince < kSteadyRenders) return nullptr;
     return MakeFitted(sprite, c, r) ? &c : nullptr;
+}
+
+bool SdlRenderer::IsUniform(const SpriteData& data, Cached& c) const {
+    if (c.uniform != Cached::Uniform::Unknown) return c.uniform == Cached::Uniform::Yes;
+    constexpr long kMostLookedAt = 64 * 64;  // a solid square is a few pixels wide
+    c.uniform = Cached::Uniform::No;
+    if (static_cast<long>(data.width) * data.height > kMostLookedAt) return false;
+    const std::vector<std::uint32_t>& pixels = data.Pixels();
+    if (pixels.size() < static_cast<std::size_t>(data.width) * data.height || pixels.empty()) return false;
+    if (std::any_of(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p != pixels[0]; })) return false;
+    c.uniform = Cached::Uniform::Yes;
+    c.uniformPixel = pixels[0];
+    return true;
 }
 
 bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) {
@@ -180,16 +197,23 @@ bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) 
     SDL_Rect clip{};
     SDL_RenderGetClipRect(renderer_, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.w) * r.h);
+    std::vector<std::uint32_t> pixels;
     bool made = SDL_SetRenderTarget(renderer_, fitted) == 0;
     if (made) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_Rect all{0, 0, r.w, r.h};
-        made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0 &&
-               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), r.w * 4) == 0;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        made = SDL_RenderCopy(renderer_, tex, nullptr, &all) == 0 && SDL_RenderFlush(renderer_) == 0;
+        // Drawn from its fitted pixels alone from now on: the full-size texture goes
+        // (before the pixels are read back, so the three are never held at once), and
+        // comes back from the picture's pixels if SDL ever draws it at another size.
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+        if (made) {
+            pixels.resize(static_cast<std::size_t>(r.w) * r.h);
+            made = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), r.w * 4) == 0;
+        }
     }
     SDL_SetRenderTarget(renderer_, nullptr);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
@@ -198,10 +222,6 @@ bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) 
     c.own = std::move(pixels);
     c.ownW = r.w;
     c.ownH = r.h;
-    // Drawn from its fitted pixels alone from now on: the full-size texture goes, and
-    // comes back from the picture's pixels if SDL ever draws it at another size.
-    SDL_DestroyTexture(c.texture);
-    c.texture = nullptr;
     return true;
 }
 
@@ -218,7 +238,10 @@ void SdlRenderer::BlendOwn(const Cached& c, const IntRect& r, Color tint) {
     }
     const PixelFrame frame{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
     const Modulation mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-    BlendPicture(frame, clip, {c.own.data(), c.ownW, c.ownH}, r.x + view.x, r.y + view.y, mod);
+    if (c.uniform == Cached::Uniform::Yes)
+        BlendUniform(frame, clip, c.uniformPixel, {r.x + view.x, r.y + view.y, r.w, r.h}, mod);
+    else
+        BlendPicture(frame, clip, {c.own.data(), c.ownW, c.ownH}, r.x + view.x, r.y + view.y, mod);
 }
 
 void SdlRenderer::FindWindowSurface() {
@@ -226,7 +249,7 @@ void SdlRenderer::FindWindowSurface() {
     surface_ = window ? SDL_GetWindowSurface(window) : nullptr;
     if (surface_ && SDL_MUSTLOCK(surface_)) surface_ = nullptr;  // an RLE window: SDL draws everything
     const Uint32 format = surface_ ? surface_->format->format : 0;
-    direct_ = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    direct_ = blendByHand_ && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 void SdlRenderer::CopyLayer(const SDL_Rect& r) {
@@ -266,7 +289,8 @@ bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
     auto it = sprites_.find(item.sprite.get());
     if (it == sprites_.end() || it->second.owner.expired()) return false;
     if (r.w == item.sprite->width && r.h == item.sprite->height) return true;
-    return direct_ && !it->second.own.empty() && it->second.ownW == r.w && it->second.ownH == r.h;
+    const Cached& c = it->second;
+    return direct_ && (c.uniform == Cached::Uniform::Yes || (!c.own.empty() && c.ownW == r.w && c.ownH == r.h));
 }
 
 bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {

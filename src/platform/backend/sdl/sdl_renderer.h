@@ -36,6 +36,9 @@ public:
     // Keep a copy of every presented frame for SavePng (on by default). Reading a
     // frame back stalls a GPU, so a shipped game that never saves frames turns it off.
     void SetKeepFrames(bool keep) { keepFrames_ = keep; }
+    // Blend pictures into the window by hand where that gives SDL's pixels (on by
+    // default; off, SDL draws everything: the reference the tests compare against).
+    void SetBlendByHand(bool on) { blendByHand_ = on; }
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
@@ -90,6 +93,10 @@ private:
         // window by hand (software renderer only).
         std::vector<std::uint32_t> own;
         int ownW = 0, ownH = 0;
+        // A small picture of one pixel value: every copy of it, at any size, is that
+        // value (the dimming layers). Found out once (0: not looked at yet).
+        enum class Uniform { Unknown, No, Yes } uniform = Uniform::Unknown;
+        std::uint32_t uniformPixel = 0;
         int lastW = 0, lastH = 0;      // the size of its last scaled copy
         std::uint64_t sizeSince = 0;   // the render since which every copy had that size
         bool failed = false;           // the upload failed (warned once)
@@ -101,8 +108,11 @@ private:
     Cached* OwnPictureAt(const Sprite& sprite, const IntRect& r);
     // The picture scaled to r by SDL, read back into the entry's own pixels.
     bool MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r);
-    // Blends own pixels into the window at r (renderer coordinates), as SDL would.
+    // Blends own pixels (or the one value of a uniform picture) into the window at r
+    // (renderer coordinates), as SDL would.
     void BlendOwn(const Cached& c, const IntRect& r, Color tint);
+    // True when the sprite is a small picture of one pixel value.
+    bool IsUniform(const SpriteData& data, Cached& c) const;
     // True when the item will be copied unscaled (at its picture's own size, or from
     // its fitted pixels), so a clip edge through it changes none of its pixels.
     bool CopiedUnscaled(const DrawItem& item, const Mapping& m) const;
@@ -132,6 +142,7 @@ private:
     std::vector<Box> presented_;         // what the last render put on screen
     SDL_Surface* surface_ = nullptr;     // the window's pixels, software renderer only
     bool direct_ = false;                // pictures blended into surface_ by hand
+    bool blendByHand_ = true;
     // The settled bottom items drawn once: a copy of the window's pixels.
     std::vector<std::uint8_t> layer_;
     int layerW_ = 0, layerH_ = 0, layerPitch_ = 0;
