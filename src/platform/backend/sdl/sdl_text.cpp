@@ -16,7 +16,7 @@
 namespace tf::sdl {
 namespace {
 
-constexpr std::size_t kMaxFonts = 16;
+constexpr std::size_t kMaxFonts = 24;  // sizes, weights and outlines
 
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
@@ -117,10 +117,10 @@ void TextCache::Clear() {
 
 bool TextCache::available() { return Font(32, true) != nullptr; }
 
-TTF_Font* TextCache::Font(int pointSize, bool bold) {
+TTF_Font* TextCache::Font(int pointSize, bool bold, int outlinePixels) {
     if (!ttfReady_) return nullptr;
     pointSize = std::clamp(pointSize, 2, 1024);
-    std::pair<int, bool> key{pointSize, bold};
+    const FontKey key{pointSize, bold, outlinePixels};
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         fontOrder_.remove(key);
         fontOrder_.push_front(key);
@@ -136,6 +136,7 @@ TTF_Font* TextCache::Font(int pointSize, bool bold) {
         }
         return nullptr;
     }
+    if (outlinePixels > 0) TTF_SetFontOutline(font, outlinePixels);
     if (fonts_.size() >= kMaxFonts) {
         auto oldest = fontOrder_.back();
         fontOrder_.pop_back();
@@ -182,10 +183,11 @@ TextTexture TextCache::Get(const std::string& text, const TextStyle& style) {
         SDL_Surface* s = nullptr;
         if (!line.empty()) {
             SDL_Surface* body = TTF_RenderUTF8_Blended(font, line.c_str(), fill);
-            if (body && outlined) {
-                TTF_SetFontOutline(font, o);
-                SDL_Surface* rim = TTF_RenderUTF8_Blended(font, line.c_str(), edge);
-                TTF_SetFontOutline(font, 0);
+            // The outlined font comes second: the plain one was used last, so making
+            // room for the other never closes it.
+            TTF_Font* rimFont = body && outlined ? Font(style.pointSize, style.bold, o) : nullptr;
+            if (rimFont) {
+                SDL_Surface* rim = TTF_RenderUTF8_Blended(rimFont, line.c_str(), edge);
                 if (rim) {
                     Over(rim, body, o, o);
                     SDL_FreeSurface(body);

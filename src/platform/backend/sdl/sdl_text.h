@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/math.h"
@@ -56,7 +57,10 @@ public:
     static constexpr std::size_t kMaxBytes = 8u << 20;
 
 private:
-    TTF_Font* Font(int pointSize, bool bold);
+    // A font at a size, with an outline of outlinePixels (0: none). An outlined font is
+    // a font object of its own: changing the outline of one flushes its glyph cache,
+    // and every outlined string would load and hint its glyphs twice anew.
+    TTF_Font* Font(int pointSize, bool bold, int outlinePixels = 0);
     struct Entry {
         TextTexture tex;
         std::size_t bytes = 0;
@@ -66,8 +70,9 @@ private:
     bool ttfReady_ = false, warned_ = false;
     std::string boldPath_, regularPath_;
     float lineRatio_[2] = {0, 0};  // line height per point, [bold]
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::list<std::pair<int, bool>> fontOrder_;  // most recent first
+    using FontKey = std::tuple<int, bool, int>;  // point size, bold, outline pixels
+    std::map<FontKey, TTF_Font*> fonts_;
+    std::list<FontKey> fontOrder_;  // most recent first
     std::unordered_map<std::string, Entry> entries_;
     std::list<std::string> order_;  // most recent first
     std::size_t bytes_ = 0;
