@@ -1,11 +1,13 @@
 // Drawing cost with the window's software renderer on a hidden window (SDL's dummy
 // video driver): a whole game-scene frame, the draw list it is made from, a frame in
-// which one block changed (only its box is redrawn), and the frames of a 20-block pop
-// with everything drawn.
+// which one block changed (only its box is redrawn), the frames of a 20-block pop with
+// everything drawn, and what that pop adds to the peak memory.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "bench_scene.h"
 #include "platform/backend/sdl/sdl_platform.h"
@@ -122,6 +124,41 @@ void BM_Draw_20BlockPopFrames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Draw_20BlockPopFrames)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in KiB (-1 where there is none).
+long StatusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+// What the first 20-block pop of a drawn scene adds to the peak resident memory: the
+// peak is reset to what is resident once the scene stands still, then the pop runs.
+void BM_Draw_20BlockPopPeak(benchmark::State& state) {
+    DrawnScene d;
+    if (!d.platform) return state.SkipWithError("no hidden window");
+    long added = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.scene.main->remainMoves = 40;
+        d.scene.SetBoard(TwentyGroupBoard());
+        for (int i = 0; i < 30; ++i) d.scene.engine.Frame(1.0 / 60.0);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const long before = StatusKib("VmRSS");
+        d.scene.main->SelectThisBlock(0, 0);
+        d.scene.main->StartCoroutine(d.scene.main->PopThisBlock(0, 0));
+        state.ResumeTiming();
+        for (int i = 0; i < 180; ++i) d.scene.engine.Frame(1.0 / 60.0);
+        const long peak = StatusKib("VmHWM");
+        if (before >= 0 && peak >= 0) added = peak - before;
+    }
+    if (added < 0) return state.SkipWithError("no /proc/self/status to read the peak from");
+    state.counters["peak_added_kib"] = static_cast<double>(added);
+}
+BENCHMARK(BM_Draw_20BlockPopPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tf::bench

@@ -203,7 +203,7 @@ TEST_F(RenderTest, PicturesBlendedByHandGiveSdlsOwnPixels) {
         for (int byHand = 0; byHand < 2; ++byHand) {
             platform_ = test::MakePlatform(kW, kH);
             ASSERT_TRUE(platform_);
-            platform_->sdlRenderer().SetBlendByHand(byHand == 1);
+            platform_->sdlRenderer().SetShortcuts(byHand == 1);
             list_.items.clear();
             AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
             AddSprite(art::Block(0, false), {-120, -100, 52, 52});
@@ -391,6 +391,41 @@ TEST_F(RenderTest, LetteringFillsItsSpriteBoxAndNothingElse) {
     EXPECT_LE(b.y1, 146);
     // Fitted: it spans most of the box one way or the other.
     EXPECT_TRUE(b.w() > 150 || b.h() > 38) << b.w() << " x " << b.h();
+}
+
+TEST_F(RenderTest, AWordZoomedPastTheScreenShowsThePartOfTheWholeThatLiesOnIt) {
+    // Only the part on screen is copied; SDL copying the whole word is the reference
+    // (the scaling samples the cut part a little differently, never in another place).
+    struct Case {
+        const char* name;
+        Rect world;
+    };
+    const Case cases[] = {
+        {"centred, five times the screen", {-800, -300, 1600, 600}},
+        {"off to the right and down", {-100.5f, -350.25f, 1300, 480}},
+        {"past the left edge only", {-400, -40, 500, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture drawn[2];
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+            platform_ = test::MakePlatform(kW, kH);
+            ASSERT_TRUE(platform_);
+            platform_->sdlRenderer().SetShortcuts(shortcuts == 1);
+            list_.items.clear();
+            list_.clearColor = {0, 0, 0, 1};
+            AddSprite(art::Lettering("Wow!", 200, 60, Color::White(), {0, 0, 1, 1}), c.world);
+            drawn[shortcuts] = Draw();
+        }
+        long far = 0, ink = 0;
+        for (std::size_t i = 0; i < drawn[0].pixels.size(); ++i) {
+            const Rgb p = drawn[0].pixels[i], q = drawn[1].pixels[i];
+            ink += p.r > 100 || p.b > 100;
+            far += !Near(p, q, 48);
+        }
+        EXPECT_GT(ink, kW * kH / 20) << "the word is on screen";
+        EXPECT_LT(far, kW * kH / 200) << far << " pixels far from the whole word's";
+    }
 }
 
 TEST_F(RenderTest, ArtBlockShowsItsColourOnScreen) {

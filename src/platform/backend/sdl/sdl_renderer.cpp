@@ -249,7 +249,7 @@ void SdlRenderer::FindWindowSurface() {
     surface_ = window ? SDL_GetWindowSurface(window) : nullptr;
     if (surface_ && SDL_MUSTLOCK(surface_)) surface_ = nullptr;  // an RLE window: SDL draws everything
     const Uint32 format = surface_ ? surface_->format->format : 0;
-    direct_ = blendByHand_ && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+    direct_ = shortcuts_ && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 void SdlRenderer::CopyLayer(const SDL_Rect& r) {
@@ -325,6 +325,21 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     float s = std::min(w / static_cast<float>(t.inkW), h / static_cast<float>(t.inkH));
     SDL_Rect src{t.inkX, t.inkY, t.inkW, t.inkH};
     SDL_FRect dst{x + (w - t.inkW * s) / 2, y + (h - t.inkH * s) / 2, t.inkW * s, t.inkH * s};
+    // Of a word zoomed past the screen only the part on it is copied (with a pixel of
+    // the picture round it): SDL scales a copy that crosses the screen's edge whole,
+    // into a temporary surface of its size, megabytes for a word ten times the screen.
+    const float sw = static_cast<float>(screenW_), sh = static_cast<float>(screenH_);
+    if (shortcuts_ && (dst.x < 0 || dst.y < 0 || dst.x + dst.w > sw || dst.y + dst.h > sh)) {
+        const float vx0 = std::max(dst.x, 0.0f), vy0 = std::max(dst.y, 0.0f);
+        const float vx1 = std::min(dst.x + dst.w, sw), vy1 = std::min(dst.y + dst.h, sh);
+        if (vx1 <= vx0 || vy1 <= vy0) return;
+        const int sx0 = std::max(t.inkX, static_cast<int>(std::floor(t.inkX + (vx0 - dst.x) / s)) - 1);
+        const int sy0 = std::max(t.inkY, static_cast<int>(std::floor(t.inkY + (vy0 - dst.y) / s)) - 1);
+        const int sx1 = std::min(t.inkX + t.inkW, static_cast<int>(std::ceil(t.inkX + (vx1 - dst.x) / s)) + 1);
+        const int sy1 = std::min(t.inkY + t.inkH, static_cast<int>(std::ceil(t.inkY + (vy1 - dst.y) / s)) + 1);
+        dst = {dst.x + (sx0 - t.inkX) * s, dst.y + (sy0 - t.inkY) * s, (sx1 - sx0) * s, (sy1 - sy0) * s};
+        src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    }
     SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, Byte(sprite.letteringColor.a * tint.a));
     SDL_RenderCopyF(renderer_, t.texture, &src, &dst);

@@ -36,9 +36,11 @@ public:
     // Keep a copy of every presented frame for SavePng (on by default). Reading a
     // frame back stalls a GPU, so a shipped game that never saves frames turns it off.
     void SetKeepFrames(bool keep) { keepFrames_ = keep; }
-    // Blend pictures into the window by hand where that gives SDL's pixels (on by
-    // default; off, SDL draws everything: the reference the tests compare against).
-    void SetBlendByHand(bool on) { blendByHand_ = on; }
+    // The ways round SDL's own drawing (on by default): pictures blended into the
+    // window by hand where that gives SDL's very pixels, and only the part on screen
+    // copied of a word zoomed past it. Off, SDL draws every copy as asked: the
+    // reference the tests compare against.
+    void SetShortcuts(bool on) { shortcuts_ = on; }
     // Forget every texture: after the graphics device was reset they are gone.
     void DropTextures();
     std::size_t cachedSprites() const { return sprites_.size(); }
@@ -142,7 +144,7 @@ private:
     std::vector<Box> presented_;         // what the last render put on screen
     SDL_Surface* surface_ = nullptr;     // the window's pixels, software renderer only
     bool direct_ = false;                // pictures blended into surface_ by hand
-    bool blendByHand_ = true;
+    bool shortcuts_ = true;
     // The settled bottom items drawn once: a copy of the window's pixels.
     std::vector<std::uint8_t> layer_;
     int layerW_ = 0, layerH_ = 0, layerPitch_ = 0;
