@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 #include "assets/art/sprites.h"
@@ -82,6 +83,26 @@ protected:
     Picture Draw() {
         platform_->renderer()->Render(list_);
         return test::Snapshot(*platform_->renderer());
+    }
+    // The last of `frames` frames of a fresh window, with the renderer's shortcuts on
+    // or off (off: SDL draws every copy as asked, the reference); fill makes the list,
+    // and each frame may change it first.
+    Picture DrawFresh(bool shortcuts, const std::function<void()>& fill, int frames = 1,
+                      const std::function<void(int)>& change = {}) {
+        platform_ = test::MakePlatform(kW, kH);
+        if (!platform_) {
+            ADD_FAILURE() << "no window";
+            return {};
+        }
+        platform_->sdlRenderer().SetShortcuts(shortcuts);
+        list_.items.clear();
+        fill();
+        Picture last;
+        for (int i = 0; i < frames; ++i) {
+            if (change) change(i);
+            last = Draw();
+        }
+        return last;
     }
     std::unique_ptr<sdl::SdlPlatform> platform_;
     DrawList list_;
@@ -200,19 +221,15 @@ TEST_F(RenderTest, PicturesBlendedByHandGiveSdlsOwnPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Picture drawn[2];
-        for (int byHand = 0; byHand < 2; ++byHand) {
-            platform_ = test::MakePlatform(kW, kH);
-            ASSERT_TRUE(platform_);
-            platform_->sdlRenderer().SetShortcuts(byHand == 1);
-            list_.items.clear();
-            AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
-            AddSprite(art::Block(0, false), {-120, -100, 52, 52});
-            AddSprite(c.sprite, c.world, c.tint);
-            for (int i = 0; i < 12; ++i) {
-                list_.items[1].color.a = i % 2 ? 0.5f : 1.0f;  // a change under it at every frame
-                drawn[byHand] = Draw();
-            }
-        }
+        for (int byHand = 0; byHand < 2; ++byHand)
+            drawn[byHand] = DrawFresh(
+                byHand == 1,
+                [&] {
+                    AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {320, 240}), {-160, -120, 320, 240});
+                    AddSprite(art::Block(0, false), {-120, -100, 52, 52});
+                    AddSprite(c.sprite, c.world, c.tint);
+                },
+                12, [&](int i) { list_.items[1].color.a = i % 2 ? 0.5f : 1.0f; });  // a change under it every frame
         EXPECT_EQ(DifferingPixels(drawn[0], drawn[1]), 0);
     }
 }
@@ -407,16 +424,12 @@ TEST_F(RenderTest, AWordZoomedPastTheScreenShowsThePartOfTheWholeThatLiesOnIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        list_.clearColor = {0, 0, 0, 1};
         Picture drawn[2];
-        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
-            platform_ = test::MakePlatform(kW, kH);
-            ASSERT_TRUE(platform_);
-            platform_->sdlRenderer().SetShortcuts(shortcuts == 1);
-            list_.items.clear();
-            list_.clearColor = {0, 0, 0, 1};
-            AddSprite(art::Lettering("Wow!", 200, 60, Color::White(), {0, 0, 1, 1}), c.world);
-            drawn[shortcuts] = Draw();
-        }
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts)
+            drawn[shortcuts] = DrawFresh(shortcuts == 1, [&] {
+                AddSprite(art::Lettering("Wow!", 200, 60, Color::White(), {0, 0, 1, 1}), c.world);
+            });
         long far = 0, ink = 0;
         for (std::size_t i = 0; i < drawn[0].pixels.size(); ++i) {
             const Rgb p = drawn[0].pixels[i], q = drawn[1].pixels[i];
