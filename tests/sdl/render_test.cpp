@@ -375,6 +375,41 @@ TEST_F(RenderTest, TextSizeFollowsTheCameraScale) {
     EXPECT_NEAR(static_cast<double>(two) / one, 2.0, 0.2);
 }
 
+TEST_F(RenderTest, TheTextCacheHoldsWhatIsOnScreen) {
+    // A rolling score: a new number at every frame beside a steady label. The numbers
+    // gone from the screen leave the cache a little after; the label stays.
+    AddText("SCORE", {-100, 50, 0}, 24, TextAlign::Center);
+    AddText("0", {0, 0, 0}, 30, TextAlign::Center);
+    sdl::TextCache& cache = platform_->sdlRenderer().text();
+    for (int i = 0; i < 100; ++i) {
+        list_.items[1].text = std::to_string(i * 5);
+        Draw();
+    }
+    EXPECT_LE(cache.entries(), sdl::TextCache::kKeptFrames + 2);
+    EXPECT_GE(cache.entries(), 2u);
+    // The screen is still drawn right: the last number is there.
+    const Picture p = Draw();
+    EXPECT_FALSE(Where(p, [](Rgb c) { return c.r > 200 && c.g > 200; }).empty());
+}
+
+TEST_F(RenderTest, ALabelThatZoomsIsRasterizedAtFewSizesAndSharpOnceItStops) {
+    AddText("+125", {0, 0, 0}, 10, TextAlign::Center);
+    list_.items[0].key = 7;
+    sdl::TextCache& cache = platform_->sdlRenderer().text();
+    // Growing tenfold over 40 frames: some forty sizes a few percent apart.
+    for (int i = 0; i <= 40; ++i) {
+        list_.items[0].fontSize = 10 * std::pow(10.0f, i / 40.0f);
+        Draw();
+    }
+    EXPECT_LE(cache.entries(), 3u) << "a raster for every size of the zoom";
+    Picture still;
+    for (int i = 0; i < 12; ++i) still = Draw();
+    auto fresh = test::MakePlatform(kW, kH);
+    ASSERT_TRUE(fresh);
+    fresh->renderer()->Render(list_);
+    EXPECT_EQ(DifferingPixels(still, test::Snapshot(*fresh->renderer())), 0) << "not drawn at its own size once still";
+}
+
 TEST_F(RenderTest, ShadowAndOutlineDrawAroundTheLetters) {
     list_.clearColor = Color::FromBytes(128, 128, 128);
     auto darker = [](Rgb p) { return p.r < 100 && p.g < 100 && p.b < 100; };

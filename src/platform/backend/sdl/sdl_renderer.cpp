@@ -356,11 +356,30 @@ void SdlRenderer::DrawSpriteItem(const DrawItem& item, const Mapping& m) {
     DrawSpriteAt(item.sprite, x, top, w, h, item.color);
 }
 
+// A label whose size keeps changing (a number flying up and growing) is rasterized
+// only at sizes a power of two apart while it zooms, and drawn scaled down from the
+// one above; once its size has held for a few renders it is rasterized at that very
+// size again. Zooming through twenty sizes would otherwise rasterize it twenty times,
+// and a pop sends a number up from every block.
+float SdlRenderer::RasterLine(std::uint64_t key, float quantized) {
+    ZoomState& z = zoom_[key];
+    if (z.render != renders_) {
+        constexpr std::uint64_t kZoomRenders = 8;
+        if (z.line != 0 && z.line != quantized) z.zoomUntil = renders_ + kZoomRenders;
+        z.line = quantized;
+        z.render = renders_;
+        float step = 8;
+        while (step < quantized) step *= 2;
+        z.raster = renders_ < z.zoomUntil ? step : quantized;
+    }
+    return z.raster;
+}
+
 bool SdlRenderer::LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place) {
     if (item.text.empty() || item.color.a <= 0) return false;
     float line = item.fontSize * m.ppu;
     if (line < 2) return false;
-    float quantized = Quantize(line);
+    float quantized = RasterLine(item.key, Quantize(line));
     TextStyle style;
     style.bold = item.bold;
     style.pointSize = text_.PointSizeForLineHeight(quantized, item.bold);
@@ -527,6 +546,8 @@ void SdlRenderer::DropIfOnlyCached(const DrawList& list, std::size_t i) {
 void SdlRenderer::Render(const DrawList& list) {
     ++renders_;
     if (renders_ % 256 == 0) {
+        // Labels gone from the list forget their sizes.
+        std::erase_if(zoom_, [&](const auto& entry) { return entry.second.render + 256 < renders_; });
         // Sprites that are gone release their textures now and then.
         for (auto it = sprites_.begin(); it != sprites_.end();) {
             if (it->second.owner.expired()) {
@@ -655,6 +676,7 @@ void SdlRenderer::Render(const DrawList& list) {
     last_.screenHeight = m.height;
     lastBoxes_ = boxes_;
     lastOverlayBoxes_ = overlayBoxes_;
+    text_.EndFrame();
     if (keepFrames_ && m.width > 0 && m.height > 0) {
         frame_.resize(static_cast<std::size_t>(m.width) * m.height);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame_.data(), m.width * 4) == 0) {

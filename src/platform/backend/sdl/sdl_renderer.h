@@ -70,6 +70,14 @@ private:
     SDL_Texture* TextureFor(const Sprite& sprite);
     void DrawSpriteItem(const DrawItem& item, const Mapping& m);
     bool LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place);  // false: nothing to draw
+    // The line height a label of this key is rasterized at this render (see there).
+    float RasterLine(std::uint64_t key, float quantized);
+    struct ZoomState {
+        float line = 0, raster = 0;  // its size at the last render, and its raster's
+        std::uint64_t render = 0;    // that render
+        std::uint64_t zoomUntil = 0;
+    };
+    std::unordered_map<std::uint64_t, ZoomState> zoom_;
     void DrawTextItem(const DrawItem& item, const Mapping& m);
     // Screen box of an item, grown by margin pixels.
     Box BoxOf(const DrawItem& item, const Mapping& m, const Box& screen, int margin);

@@ -170,6 +170,7 @@ TextTexture TextCache::Get(const std::string& text, const TextStyle& style) {
     std::string key = head + text;
     if (auto it = entries_.find(key); it != entries_.end()) {
         order_.splice(order_.begin(), order_, it->second.order);
+        it->second.lastUsed = frame_;
         return it->second.tex;
     }
 
@@ -234,19 +235,32 @@ TextTexture TextCache::Get(const std::string& text, const TextStyle& style) {
     Entry e;
     e.tex = {tex, width, height, TTF_FontHeight(font), ix0, iy0, ix1 - ix0 + 1, iy1 - iy0 + 1};
     e.bytes = static_cast<std::size_t>(width) * height * 4;
-    while (!order_.empty() && (entries_.size() >= kMaxEntries || bytes_ + e.bytes > kMaxBytes)) {
-        auto last = entries_.find(order_.back());
-        bytes_ -= last->second.bytes;
-        SDL_DestroyTexture(last->second.tex.texture);
-        entries_.erase(last);
-        order_.pop_back();
-    }
+    while (!order_.empty() && (entries_.size() >= kMaxEntries || bytes_ + e.bytes > kMaxBytes))
+        Drop(entries_.find(order_.back()));
+    e.lastUsed = frame_;
     order_.push_front(key);
     e.order = order_.begin();
     bytes_ += e.bytes;
     TextTexture out = e.tex;
     entries_.emplace(std::move(key), std::move(e));
     return out;
+}
+
+void TextCache::Drop(std::unordered_map<std::string, Entry>::iterator it) {
+    bytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex.texture);
+    order_.erase(it->second.order);
+    entries_.erase(it);
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    // The least recently asked for are at the back.
+    while (!order_.empty()) {
+        auto last = entries_.find(order_.back());
+        if (last->second.lastUsed + kKeptFrames >= frame_) break;
+        Drop(last);
+    }
 }
 
 }  // namespace tf::sdl

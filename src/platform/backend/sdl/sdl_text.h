@@ -4,6 +4,7 @@
 // reported once and text is then simply not drawn.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -48,10 +49,15 @@ public:
     // The text rendered in the style; nullptr texture when it cannot be drawn.
     TextTexture Get(const std::string& text, const TextStyle& style);
     void Clear();  // drop textures (after the renderer lost them)
+    // Ends a frame: words not asked for in the last kKeptFrames frames go, so the
+    // cache holds what is on screen (a rolling score or flying numbers leave dozens
+    // of values behind in a second).
+    void EndFrame();
     std::size_t entries() const { return entries_.size(); }
     std::size_t bytes() const { return bytes_; }
 
     static constexpr std::size_t kMaxEntries = 256;
+    static constexpr std::uint64_t kKeptFrames = 30;
     // Sized for what one screen shows: a zooming praise word rasterized at many
     // sizes cannot add more than this to peak memory.
     static constexpr std::size_t kMaxBytes = 8u << 20;
@@ -64,6 +70,7 @@ private:
     struct Entry {
         TextTexture tex;
         std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;  // the frame it was last asked for in
         std::list<std::string>::iterator order;
     };
     SDL_Renderer* renderer_;
@@ -76,6 +83,8 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::list<std::string> order_;  // most recent first
     std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    void Drop(std::unordered_map<std::string, Entry>::iterator it);
 };
 
 }  // namespace tf::sdl
