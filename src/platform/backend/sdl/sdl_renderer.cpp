@@ -342,7 +342,31 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     }
     SDL_SetTextureColorMod(t.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.texture, Byte(sprite.letteringColor.a * tint.a));
-    SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+    // The part on screen still fills it at the zoom's first frames: it is copied in
+    // bands of rows (each with a row of the picture either side, cut to its own rows)
+    // so SDL's temporary surface is a band's, not the screen's.
+    constexpr float kBandPixels = 96;
+    if (!shortcuts_ || dst.h <= 2 * kBandPixels || s < 1) {
+        SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+        return;
+    }
+    SDL_Rect clip{0, 0, screenW_, screenH_};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    const int rows = std::max(1, static_cast<int>(kBandPixels / s));
+    for (int r0 = src.y; r0 < src.y + src.h; r0 += rows) {
+        const int r1 = std::min(r0 + rows, src.y + src.h);
+        const int m0 = std::max(src.y, r0 - 1), m1 = std::min(src.y + src.h, r1 + 1);
+        const int top = static_cast<int>(std::floor(dst.y + (r0 - src.y) * s));
+        const int bottom = static_cast<int>(std::floor(dst.y + (r1 - src.y) * s));
+        SDL_Rect band{clip.x, std::max(clip.y, top), clip.w, std::min(clip.y + clip.h, bottom) - std::max(clip.y, top)};
+        if (band.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer_, &band);
+        const SDL_Rect part{src.x, m0, src.w, m1 - m0};
+        const SDL_FRect to{dst.x, dst.y + (m0 - src.y) * s, dst.w, (m1 - m0) * s};
+        SDL_RenderCopyF(renderer_, t.texture, &part, &to);
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
 void SdlRenderer::DrawSpriteItem(const DrawItem& item, const Mapping& m) {
@@ -370,7 +394,10 @@ float SdlRenderer::RasterLine(std::uint64_t key, float quantized) {
         z.render = renders_;
         float step = 8;
         while (step < quantized) step *= 2;
-        z.raster = renders_ < z.zoomUntil ? step : quantized;
+        // Never larger than the screen is tall for it (a label past that is drawn at
+        // its own size, as before).
+        const float tallest = std::max(quantized, std::min(step, static_cast<float>(std::max(screenH_, 8))));
+        z.raster = renders_ < z.zoomUntil ? tallest : quantized;
     }
     return z.raster;
 }

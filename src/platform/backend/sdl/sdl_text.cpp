@@ -16,7 +16,9 @@
 namespace tf::sdl {
 namespace {
 
-constexpr std::size_t kMaxFonts = 24;  // sizes, weights and outlines
+// Sizes, weights and outlines; a font object holds a hundred KiB or more (the face's
+// tables, the shaper's, the glyphs it drew), and words are kept rendered anyway.
+constexpr std::size_t kMaxFonts = 8;
 
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
