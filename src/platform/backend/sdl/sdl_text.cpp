@@ -16,9 +16,12 @@
 namespace tf::sdl {
 namespace {
 
-// Sizes, weights and outlines; a font object holds a hundred KiB or more (the face's
-// tables, the shaper's, the glyphs it drew), and words are kept rendered anyway.
-constexpr std::size_t kMaxFonts = 8;
+// Sizes, weights and outlines. A font object holds about 175 KiB once it has drawn
+// (its face, the hinter's state for its size, the shaper's tables, its glyphs): the
+// labels of a screen and the numbers flying over it fit in twelve; with more a
+// 20-block pop, which draws at a dozen new sizes, added megabytes to the peak, and
+// with eight the fonts it drops draw their glyphs again (a tenth more CPU in a pop).
+constexpr std::size_t kMaxFonts = 12;
 
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
