@@ -281,11 +281,9 @@ bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
     if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.sprite->lettering.empty() || item.color.a <= 0)
         return false;
     // The rectangle DrawSpriteItem hands to DrawSpriteAt, made integer as SDL does.
-    const float x = (item.world.x - m.camX) * m.ppu + m.halfW;
-    const float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
-    const float w = item.world.w * m.ppu, h = item.world.h * m.ppu;
-    if (w <= 0 || h <= 0) return false;  // flipped copies take SDL's other path
-    const IntRect r = CopyRect(x, top, w, h);
+    const ScreenRect s = ScreenRectOf(item, m);
+    if (s.w <= 0 || s.h <= 0) return false;  // flipped copies take SDL's other path
+    const IntRect r = CopyRect(s.x, s.y, s.w, s.h);
     auto it = sprites_.find(item.sprite.get());
     if (it == sprites_.end() || it->second.owner.expired()) return false;
     if (r.w == item.sprite->width && r.h == item.sprite->height) return true;
@@ -369,15 +367,19 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
+SdlRenderer::ScreenRect SdlRenderer::ScreenRectOf(const DrawItem& item, const Mapping& m) {
+    return {(item.world.x - m.camX) * m.ppu + m.halfW, m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu,
+            item.world.w * m.ppu, item.world.h * m.ppu};
+}
+
 void SdlRenderer::DrawSpriteItem(const DrawItem& item, const Mapping& m) {
     if (!item.sprite || item.color.a <= 0) return;
-    float x = (item.world.x - m.camX) * m.ppu + m.halfW;
-    float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
-    float w = item.world.w * m.ppu, h = item.world.h * m.ppu;
+    const ScreenRect s = ScreenRectOf(item, m);
     // Skip what lies wholly off screen.
-    float x0 = std::min(x, x + w), x1 = std::max(x, x + w), y0 = std::min(top, top + h), y1 = std::max(top, top + h);
+    const float x0 = std::min(s.x, s.x + s.w), x1 = std::max(s.x, s.x + s.w);
+    const float y0 = std::min(s.y, s.y + s.h), y1 = std::max(s.y, s.y + s.h);
     if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(m.width) || y0 > static_cast<float>(m.height)) return;
-    DrawSpriteAt(item.sprite, x, top, w, h, item.color);
+    DrawSpriteAt(item.sprite, s.x, s.y, s.w, s.h, item.color);
 }
 
 // A label whose size keeps changing (a number flying up and growing) is rasterized
@@ -457,9 +459,8 @@ Box SdlRenderer::BoxOf(const DrawItem& item, const Mapping& m, const Box& screen
         return BoxAround(p.x, p.y, p.w + reach * 0.4f, p.h + reach, kMargin, screen);
     }
     if (!item.sprite || item.color.a <= 0) return {};
-    float x = (item.world.x - m.camX) * m.ppu + m.halfW;
-    float top = m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu;
-    return BoxAround(x, top, item.world.w * m.ppu, item.world.h * m.ppu, kMargin, screen);
+    const ScreenRect s = ScreenRectOf(item, m);
+    return BoxAround(s.x, s.y, s.w, s.h, kMargin, screen);
 }
 
 SdlRenderer::Mapping SdlRenderer::MappingFor(const DrawList& list) const {
@@ -682,11 +683,11 @@ void SdlRenderer::Render(const DrawList& list) {
         DrawOverlay(list, nullptr);
         presented_.push_back(screen);
     } else {
+        SDL_Rect view{};
+        SDL_RenderGetViewport(renderer_, &view);
         for (const Box& b : plan.boxes) {
             SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
             SDL_RenderSetClipRect(renderer_, &r);
-            SDL_Rect view{};
-            SDL_RenderGetViewport(renderer_, &view);
             CopyLayer({r.x + view.x, r.y + view.y, r.w, r.h});
             DrawItems(list, cacheK_, list.items.size(), m, &b);
             DrawOverlay(list, &b);

@@ -67,6 +67,11 @@ private:
         float x = 0, y = 0, w = 0, h = 0, shadowOffset = 0;
     };
     Mapping MappingFor(const DrawList& list) const;
+    // A sprite item's rectangle on screen, top-left origin (negative sizes: mirrored).
+    struct ScreenRect {
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+    static ScreenRect ScreenRectOf(const DrawItem& item, const Mapping& m);
     SDL_Texture* TextureFor(const Sprite& sprite);
     void DrawSpriteItem(const DrawItem& item, const Mapping& m);
     bool LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place);  // false: nothing to draw
