@@ -26,6 +26,24 @@ float Quantize(float pixels) {
 
 const float kShadowSpread[2][2] = {{1.0f, 0.22f}, {1.6f, 0.13f}};  // offset factor, alpha
 
+// The renderer's clip (a redrawn box), put back as it was when this goes out of scope.
+class KeptClip {
+public:
+    explicit KeptClip(SDL_Renderer* renderer) : renderer_(renderer), on_(SDL_RenderIsClipEnabled(renderer)) {
+        if (on_) SDL_RenderGetClipRect(renderer, &clip_);
+    }
+    ~KeptClip() { SDL_RenderSetClipRect(renderer_, on_ ? &clip_ : nullptr); }
+    KeptClip(const KeptClip&) = delete;
+    KeptClip& operator=(const KeptClip&) = delete;
+    // The clip, or `all` when there is none.
+    SDL_Rect Or(SDL_Rect all) const { return on_ ? clip_ : all; }
+
+private:
+    SDL_Renderer* renderer_;
+    bool on_;
+    SDL_Rect clip_{};
+};
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {
@@ -194,9 +212,7 @@ bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) 
     SDL_Texture* fitted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
     if (!fitted) return false;
     // Switching targets forgets the clip of a redrawn box: it is put back after.
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(renderer_, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    const KeptClip kept(renderer_);
     std::vector<std::uint32_t> pixels;
     bool made = SDL_SetRenderTarget(renderer_, fitted) == 0;
     if (made) {
@@ -216,7 +232,6 @@ bool SdlRenderer::MakeFitted(const Sprite& sprite, Cached& c, const IntRect& r) 
         }
     }
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     SDL_DestroyTexture(fitted);
     if (!made) return false;
     c.own = std::move(pixels);
@@ -348,9 +363,8 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
         SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
         return;
     }
-    SDL_Rect clip{0, 0, screenW_, screenH_};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    const KeptClip kept(renderer_);
+    const SDL_Rect clip = kept.Or({0, 0, screenW_, screenH_});
     const int rows = std::max(1, static_cast<int>(kBandPixels / s));
     for (int r0 = src.y; r0 < src.y + src.h; r0 += rows) {
         const int r1 = std::min(r0 + rows, src.y + src.h);
@@ -364,7 +378,6 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
         const SDL_FRect to{dst.x, dst.y + (m0 - src.y) * s, dst.w, (m1 - m0) * s};
         SDL_RenderCopyF(renderer_, t.texture, &part, &to);
     }
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
 SdlRenderer::ScreenRect SdlRenderer::ScreenRectOf(const DrawItem& item, const Mapping& m) {
