@@ -56,39 +56,41 @@ void ModulatedRow(std::uint32_t* dst, const std::uint32_t* src, int n, Modulatio
         if ((src[i] & 0xff) != 0 && m.a != 0) dst[i] = ModulatedPixel(src[i], dst[i], m);
 }
 
-}  // namespace
-
-void BlendPicture(const PixelFrame& frame, IntRect clip, const PixelPicture& picture, int x, int y, Modulation mod) {
-    const int x0 = std::max({clip.x, x, 0}), y0 = std::max({clip.y, y, 0});
-    const int x1 = std::min({clip.x + clip.w, x + picture.width, frame.width});
-    const int y1 = std::min({clip.y + clip.h, y + picture.height, frame.height});
-    if (x0 >= x1 || y0 >= y1 || !frame.pixels || !picture.pixels) return;
-    const bool plain = mod.none();
-    for (int row = y0; row < y1; ++row) {
-        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(row) * frame.pitch + x0;
-        const std::uint32_t* src = picture.pixels + static_cast<std::ptrdiff_t>(row - y) * picture.width + (x0 - x);
-        if (plain)
-            BlendRow(dst, src, x1 - x0);
-        else
-            ModulatedRow(dst, src, x1 - x0, mod);
-    }
+void Row(std::uint32_t* dst, const std::uint32_t* src, int n, Modulation m) {
+    if (m.none())
+        BlendRow(dst, src, n);
+    else
+        ModulatedRow(dst, src, n, m);
 }
 
-void BlendUniform(const PixelFrame& frame, IntRect clip, std::uint32_t pixel, IntRect at, Modulation mod) {
+// The part of the rectangle at inside both the clip and the frame (empty: w or h <= 0).
+IntRect Visible(const PixelFrame& frame, IntRect clip, IntRect at) {
     const int x0 = std::max({clip.x, at.x, 0}), y0 = std::max({clip.y, at.y, 0});
     const int x1 = std::min({clip.x + clip.w, at.x + at.w, frame.width});
     const int y1 = std::min({clip.y + clip.h, at.y + at.h, frame.height});
-    if (x0 >= x1 || y0 >= y1 || !frame.pixels) return;
-    // Rows of the one value, so each row blends as a picture row does.
-    const std::vector<std::uint32_t> row(static_cast<std::size_t>(x1 - x0), pixel);
-    const bool plain = mod.none();
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + x0;
-        if (plain)
-            BlendRow(dst, row.data(), x1 - x0);
-        else
-            ModulatedRow(dst, row.data(), x1 - x0, mod);
-    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::uint32_t* FrameRow(const PixelFrame& frame, int x, int y) {
+    return frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch + x;
+}
+
+}  // namespace
+
+void BlendPicture(const PixelFrame& frame, IntRect clip, const PixelPicture& picture, int x, int y, Modulation mod) {
+    const IntRect v = Visible(frame, clip, {x, y, picture.width, picture.height});
+    if (v.w <= 0 || v.h <= 0 || !frame.pixels || !picture.pixels) return;
+    for (int row = v.y; row < v.y + v.h; ++row)
+        Row(FrameRow(frame, v.x, row), picture.pixels + static_cast<std::ptrdiff_t>(row - y) * picture.width + (v.x - x),
+            v.w, mod);
+}
+
+void BlendUniform(const PixelFrame& frame, IntRect clip, std::uint32_t pixel, IntRect at, Modulation mod) {
+    const IntRect v = Visible(frame, clip, at);
+    if (v.w <= 0 || v.h <= 0 || !frame.pixels) return;
+    // A row of the one value, so each row blends as a picture row does.
+    const std::vector<std::uint32_t> row(static_cast<std::size_t>(v.w), pixel);
+    for (int y = v.y; y < v.y + v.h; ++y) Row(FrameRow(frame, v.x, y), row.data(), v.w, mod);
 }
 
 }  // namespace tf::sdl
