@@ -6,13 +6,6 @@
 
 namespace tf::bench {
 
-struct Scene : test::GameFixture {
-    explicit Scene(GameMode mode) : GameFixture(mode) {
-        log::SetEnabled(false);
-        for (int i = 0; i < 600 && (i < 2 || main->_onProcessing); ++i) Frames(1);
-    }
-};
-
 // A board whose bottom two rows hold a 20-block group over a checkerboard.
 inline std::vector<std::string> TwentyGroupBoard() {
     std::vector<std::string> rows;
@@ -21,5 +14,22 @@ inline std::vector<std::string> TwentyGroupBoard() {
     rows.push_back("4444444444");
     return rows;
 }
+
+struct Scene : test::GameFixture {
+    explicit Scene(GameMode mode) : GameFixture(mode) {
+        log::SetEnabled(false);
+        for (int i = 0; i < 600 && (i < 2 || main->_onProcessing); ++i) Frames(1);
+    }
+    // The board of TwentyGroupBoard, with moves enough to pop its group.
+    void LayTwentyGroupBoard() {
+        main->remainMoves = 40;
+        SetBoard(TwentyGroupBoard());
+    }
+    // Selects and starts popping the 20-block group: its effects run over the next ~3 s.
+    void PopTwentyGroup() {
+        main->SelectThisBlock(0, 0);
+        main->StartCoroutine(main->PopThisBlock(0, 0));
+    }
+};
 
 }  // namespace tf::bench

@@ -112,10 +112,8 @@ void BM_Draw_20BlockPopFrames(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        d.scene.main->remainMoves = 40;
-        d.scene.SetBoard(TwentyGroupBoard());
-        d.scene.main->SelectThisBlock(0, 0);
-        d.scene.main->StartCoroutine(d.scene.main->PopThisBlock(0, 0));
+        d.scene.LayTwentyGroupBoard();
+        d.scene.PopTwentyGroup();
         state.ResumeTiming();
         for (int i = 0; i < 180; ++i) d.scene.engine.Frame(1.0 / 60.0);
         frames += 180;
@@ -143,13 +141,11 @@ void BM_Draw_20BlockPopPeak(benchmark::State& state) {
     long added = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        d.scene.main->remainMoves = 40;
-        d.scene.SetBoard(TwentyGroupBoard());
+        d.scene.LayTwentyGroupBoard();
         for (int i = 0; i < 30; ++i) d.scene.engine.Frame(1.0 / 60.0);
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
         const long before = StatusKib("VmRSS");
-        d.scene.main->SelectThisBlock(0, 0);
-        d.scene.main->StartCoroutine(d.scene.main->PopThisBlock(0, 0));
+        d.scene.PopTwentyGroup();
         state.ResumeTiming();
         for (int i = 0; i < 180; ++i) d.scene.engine.Frame(1.0 / 60.0);
         const long peak = StatusKib("VmHWM");

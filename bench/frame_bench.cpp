@@ -12,10 +12,8 @@ void BM_Frame_During20BlockPop(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.main->remainMoves = 40;
-        scene.SetBoard(TwentyGroupBoard());
-        scene.main->SelectThisBlock(0, 0);
-        scene.main->StartCoroutine(scene.main->PopThisBlock(0, 0));
+        scene.LayTwentyGroupBoard();
+        scene.PopTwentyGroup();
         state.ResumeTiming();
         // The pop itself, the fall, the praise and the flying numbers: about 3 s.
         int before = scene.main->score + scene.main->_increaseScore;
