@@ -26,11 +26,11 @@ trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
 sleep 1
 export DISPLAY=$DISPLAY_NUM HOME=$WORK
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
-play() { "$TILEFALL" --replay "$HERE/pop20.scenario" --data-dir "$WORK/data" >/dev/null 2>&1; }
-play  # draws and keeps the pictures
+REPLAY=("$TILEFALL" --replay "$HERE/pop20.scenario" --data-dir "$WORK/data")
+"${REPLAY[@]}" >/dev/null 2>&1  # draws and keeps the pictures
 added=()
 for r in $(seq 1 "$RUNS"); do
-  "$TILEFALL" --replay "$HERE/pop20.scenario" --data-dir "$WORK/data" >/dev/null 2>&1 & PID=$!
+  "${REPLAY[@]}" >/dev/null 2>&1 & PID=$!
   sleep 9  # the board stands still from about 6 s; the tap comes at 10 s
   before=$(awk '/^VmRSS/{print $2}' /proc/$PID/status)
   echo 5 >/proc/$PID/clear_refs
