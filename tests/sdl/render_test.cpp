@@ -84,6 +84,16 @@ protected:
         platform_->renderer()->Render(list_);
         return test::Snapshot(*platform_->renderer());
     }
+    // The list drawn whole on a window of its own: what any frame of it must equal.
+    Picture FreshDrawing() {
+        auto fresh = test::MakePlatform(kW, kH);
+        if (!fresh) {
+            ADD_FAILURE() << "no window";
+            return {};
+        }
+        fresh->renderer()->Render(list_);
+        return test::Snapshot(*fresh->renderer());
+    }
     // The last of `frames` frames of a fresh window, with the renderer's shortcuts on
     // or off (off: SDL draws every copy as asked, the reference); fill makes the list,
     // and each frame may change it first.
@@ -193,10 +203,7 @@ TEST_F(RenderTest, APictureScaledOnceIsCopiedToTheVeryPixelsOfAScaledCopy) {
         EXPECT_EQ(platform_->sdlRenderer().holdsFullSizeTextureOf(c.sprite.get()), !c.fitted);
         list_.items.back().world.w += 7;
         const Picture resized = Draw();
-        auto fresh = test::MakePlatform(kW, kH);
-        ASSERT_TRUE(fresh);
-        fresh->renderer()->Render(list_);
-        EXPECT_EQ(DifferingPixels(resized, test::Snapshot(*fresh->renderer())), 0);
+        EXPECT_EQ(DifferingPixels(resized, FreshDrawing()), 0);
     }
 }
 
@@ -250,11 +257,8 @@ TEST_F(RenderTest, ALargePictureOnlyInTheCachedLayerGivesBackItsTextureAndComesB
     list_.items[0].color = {1, 0.9f, 0.9f, 1};
     Picture rebuilt;
     for (int i = 0; i < 12; ++i) rebuilt = frame(1.0f);
-    auto fresh = test::MakePlatform(kW, kH);
-    ASSERT_TRUE(fresh);
     list_.items[1].color.a = 1.0f;
-    fresh->renderer()->Render(list_);
-    const Picture expected = test::Snapshot(*fresh->renderer());
+    const Picture expected = FreshDrawing();
     EXPECT_EQ(DifferingPixels(rebuilt, expected), 0);
 }
 
@@ -276,10 +280,7 @@ TEST_F(RenderTest, ABlockThatChangesRedrawsItsNeighbourhoodNotTheBoard) {
     for (const auto& b : platform_->sdlRenderer().redrawn()) area += b.area();
     EXPECT_GT(area, 0);
     EXPECT_LT(area, 4 * 60 * 60) << "the redrawn box spread over the board";
-    auto fresh = test::MakePlatform(kW, kH);
-    ASSERT_TRUE(fresh);
-    fresh->renderer()->Render(list_);
-    EXPECT_EQ(DifferingPixels(last, test::Snapshot(*fresh->renderer())), 0);
+    EXPECT_EQ(DifferingPixels(last, FreshDrawing()), 0);
 }
 
 TEST_F(RenderTest, ItemColourTintsAndFadesTheSprite) {
@@ -404,10 +405,7 @@ TEST_F(RenderTest, ALabelThatZoomsIsRasterizedAtFewSizesAndSharpOnceItStops) {
     EXPECT_LE(cache.entries(), 3u) << "a raster for every size of the zoom";
     Picture still;
     for (int i = 0; i < 12; ++i) still = Draw();
-    auto fresh = test::MakePlatform(kW, kH);
-    ASSERT_TRUE(fresh);
-    fresh->renderer()->Render(list_);
-    EXPECT_EQ(DifferingPixels(still, test::Snapshot(*fresh->renderer())), 0) << "not drawn at its own size once still";
+    EXPECT_EQ(DifferingPixels(still, FreshDrawing()), 0) << "not drawn at its own size once still";
 }
 
 TEST_F(RenderTest, ShadowAndOutlineDrawAroundTheLetters) {
