@@ -6,7 +6,7 @@
 #include <random>
 
 #include "bench_scene.h"
-#include "game/board.h"
+#include "rules/board.h"
 
 namespace tf::bench {
 namespace {

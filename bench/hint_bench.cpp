@@ -10,7 +10,7 @@
 
 #include "bench_scene.h"
 #include "game/hint.h"
-#include "game/solver.h"
+#include "rules/solver.h"
 
 namespace tf::bench {
 namespace {

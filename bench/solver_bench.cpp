@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "game/solver.h"
+#include "rules/solver.h"
 
 namespace tf::bench {
 namespace {

@@ -1,9 +1,10 @@
 # Fails when a source folder includes a folder above it. The layers, lowest first;
 # a folder may include itself and any folder before it in this list:
-#   platform  shared  assets  services  effects  frontend  game  scenes  app
-# Within platform, only backend/ may include backend/ (the engine layer never knows
+#   rules  platform  shared  assets  services  effects  frontend  game  scenes  app
+# The rules (board, modes, solver) use the standard library alone: they include
+# nothing of the project but themselves. Within platform, only backend/ may include backend/ (the engine layer never knows
 # which back end runs it). Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-set(LAYERS platform shared assets services effects frontend game scenes app)
+set(LAYERS rules platform shared assets services effects frontend game scenes app)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
@@ -23,6 +24,9 @@ foreach(i RANGE ${last})
       list(FIND LAYERS "${top}" j)
       if(j GREATER i)
         string(APPEND problems "  ${shown} includes ${target} (${top} sits above ${folder})\n")
+      endif()
+      if(folder STREQUAL "rules" AND NOT top STREQUAL "rules")
+        string(APPEND problems "  ${shown} includes ${target} (the rules include only the rules)\n")
       endif()
       if(folder STREQUAL "platform" AND target MATCHES "^platform/backend/" AND NOT shown MATCHES "^platform/backend/")
         string(APPEND problems "  ${shown} includes ${target} (only back ends know a back end)\n")

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/solver.h"
+#include "rules/solver.h"
 
 namespace tf {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/solver.h"
+#include "rules/solver.h"
 
 namespace tf {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/board.h"
+#include "rules/board.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"
 

@@ -12,9 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/board.h"
 #include "game/hint_worker.h"
 #include "platform/core/behaviour.h"
+#include "rules/board.h"
+#include "rules/game_mode.h"
 
 namespace tf {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/board.h"
-#include "game/solver.h"
+#include "rules/board.h"
+#include "rules/solver.h"
 
 namespace tf {
 

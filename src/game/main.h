@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "game/block.h"
-#include "game/board.h"
+#include "rules/board.h"
 #include "game/kept_replay.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"

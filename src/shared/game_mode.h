@@ -2,14 +2,9 @@
 // Classic run, and the store keys both scenes read and write. Kept apart from the
 // game so that the title and the popup presenters need nothing of the game scene.
 #pragma once
-#include <cstdint>
+#include "rules/game_mode.h"
 
 namespace tf {
-
-enum class GameMode : std::int32_t { Classic = 1, Timed = 2, Move = 3, OneStage = 4 };
-
-const char* ModeName(GameMode mode);  // "Classic", "Timed", "Move", "OneStage"
-bool ParseMode(const char* text, GameMode& mode);
 
 // The choice made on the title, alive for the whole process (Main reads it as its
 // own gameMode and continueMode).

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 namespace tf {
 namespace {

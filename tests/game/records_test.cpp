@@ -4,7 +4,7 @@
 #include <map>
 
 #include "game/daily.h"
-#include "game/solver.h"
+#include "rules/solver.h"
 #include "game/statistics.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"

@@ -2,7 +2,7 @@
 // only legal moves and scores them right; a seed and a budget fix the game.
 #include <gtest/gtest.h>
 
-#include "game/solver.h"
+#include "rules/solver.h"
 
 namespace tf {
 namespace {

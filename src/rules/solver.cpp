@@ -1,5 +1,5 @@
 // Solver: greedy, beam and nested Monte Carlo search over the board model.
-#include "game/solver.h"
+#include "rules/solver.h"
 
 #include <algorithm>
 #include <array>

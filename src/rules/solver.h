@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "rules/board.h"
 
 namespace tf {
 

@@ -1,5 +1,5 @@
 // Board: the rules of play on a grid of colour codes.
-#include "game/board.h"
+#include "rules/board.h"
 
 #include <algorithm>
 

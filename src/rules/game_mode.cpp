@@ -1,10 +1,19 @@
-// Names of the play modes, for command lines and scenarios.
-#include "shared/game_mode.h"
+// Names of the play modes, for command lines and scenarios (any letter case).
+#include "rules/game_mode.h"
 
-#include <cstring>
-#include <strings.h>
+#include <cctype>
 
 namespace tf {
+namespace {
+
+bool SameIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+}  // namespace
 
 const char* ModeName(GameMode mode) {
     switch (mode) {
@@ -24,7 +33,7 @@ bool ParseMode(const char* text, GameMode& mode) {
                                     {"1", GameMode::Classic},       {"2", GameMode::Timed},
                                     {"3", GameMode::Move},          {"4", GameMode::OneStage}};
     for (const Alias& a : aliases)
-        if (strcasecmp(text, a.name) == 0) {
+        if (SameIgnoringCase(text, a.name)) {
             mode = a.mode;
             return true;
         }

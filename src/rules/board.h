@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/types.h"
+#include "rules/cell_index.h"
 
 namespace tf {
 
