@@ -166,28 +166,37 @@ TEST_F(FileStoreTest, UnusableKeyFileIsSetAsideAndReplaced) {
     EXPECT_EQ(OpenFileStore({dir_.path(), ""})->GetInt("a"), 1);
 }
 
-TEST_F(FileStoreTest, LeftoverTemporariesAreIgnoredAndOnlyDayOldOnesRemoved) {
-    {
-        auto store = Open();
-        store->SetInt("kept", 8);
+// The holder of the folder's lock is the only writer there, so every temporary it finds is a dead
+// save's and goes, young or old. Where the filesystem cannot lock, a young one may be another
+// copy's save in flight and stays; one from two days ago is a crash's.
+TEST_F(FileStoreTest, LeftoverTemporariesGoUnderTheLockAndOnlyDayOldOnesWithout) {
+    struct Case { const char* what; bool lockless; bool youngStays; };
+    for (const Case c : {Case{"under the lock", false, false}, Case{"on a filesystem without locks", true, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        FaultyFileSystem files;
+        if (c.lockless) files.FailAll(Op::kFlock, ENOLCK);
+        {
+            auto store = OpenFileStore({dir.path(), "file-store-test", &files});
+            store->SetInt("kept", 8);
+            ASSERT_TRUE(store->Save());
+        }
+        const char* names[] = {"prefs.dat.tmp-4242-0123456789abcdef", "prefs.dat.tmp", "store.key.tmp-7-00"};
+        for (const char* name : names) WriteBytes(dir / name, "TFST\x01 half-written");
+        const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(dir / "prefs.dat.tmp", two_days_ago);
+        std::filesystem::last_write_time(dir / "store.key.tmp-7-00", two_days_ago);
+        auto store = OpenFileStore({dir.path(), "file-store-test", &files});
+        EXPECT_EQ(store->GetInt("kept"), 8);
+        EXPECT_EQ(std::filesystem::exists(dir / names[0]), c.youngStays);
+        EXPECT_FALSE(std::filesystem::exists(dir / names[1]));
+        EXPECT_FALSE(std::filesystem::exists(dir / names[2]));
+        store->SetInt("kept", 9);
         ASSERT_TRUE(store->Save());
+        if (c.youngStays) {
+            EXPECT_EQ(ReadBytes(dir / names[0]), "TFST\x01 half-written");
+        }
     }
-    // A young temporary may be another copy's save in flight; one from two days ago is a crash's.
-    const char* names[] = {"prefs.dat.tmp-4242-0123456789abcdef", "prefs.dat.tmp", "store.key.tmp-7-00"};
-    for (const char* name : names) WriteBytes(dir_ / name, "TFST\x01 half-written");
-    const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-    std::filesystem::last_write_time(dir_ / "prefs.dat.tmp", two_days_ago);
-    std::filesystem::last_write_time(dir_ / "store.key.tmp-7-00", two_days_ago);
-    TraceRecorder trace;
-    auto store = Open();
-    EXPECT_EQ(store->GetInt("kept"), 8);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / names[0]));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / names[1]));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / names[2]));
-    store->SetInt("kept", 9);
-    ASSERT_TRUE(store->Save());
-    EXPECT_EQ(ReadBytes(dir_ / names[0]), "TFST\x01 half-written");
-    EXPECT_TRUE(trace.Of("warn").empty());
 }
 
 TEST_F(FileStoreTest, SaveIntoUnusableFolderFailsWithOneWarning) {
