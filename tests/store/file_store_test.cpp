@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <climits>
 #include <map>
 #include <random>
@@ -151,6 +152,67 @@ TEST_F(FileStoreTest, EnvironmentKeyIsTheKeySettingAndMakesNoKeyFile) {
     ScopedEnv env("TILEFALL_STORE_KEY", "something-else");
     EXPECT_EQ(Open("from-the-environment")->GetInt("lives"), 4);
     EXPECT_FALSE(OpenFileStore({dir_.path(), ""})->HasKey("lives"));
+}
+
+// The key setting names the save file's key: a store of a subfolder (records/, services/) keeps
+// its own store.key whatever the setting, so setting it after playing sets nothing aside.
+TEST_F(FileStoreTest, ASubfolderStoreKeepsItsOwnKeyWhateverTheSetting) {
+    {
+        auto records = OpenFileStore({dir_.path(), "", nullptr, "records"});
+        records->SetInt("games", 12);
+        ASSERT_TRUE(records->Save());
+    }
+    const std::string own_key = ReadBytes(dir_ / "records" / "store.key");
+    for (const std::string& setting : {std::string("something-else"), own_key.substr(0, own_key.size() - 1)}) {
+        ScopedEnv env("TILEFALL_STORE_KEY", setting);
+        TraceRecorder trace;
+        EXPECT_EQ(OpenFileStore({dir_.path(), "", nullptr, "records"})->GetInt("games"), 12);
+        EXPECT_TRUE(trace.Of("warn").empty());
+        EXPECT_TRUE(FilesStartingWith(dir_ / "records", "prefs.dat.corrupt-").empty());
+    }
+}
+
+// A subfolder is the store's own: a link (or a file) in its place is never followed or replaced;
+// the store keeps its values for the run and says so once.
+TEST_F(FileStoreTest, ASubfolderThatIsALinkIsNotUsed) {
+    const TempDir outside;
+    struct Case { const char* what; std::function<void(const std::filesystem::path&)> plant; };
+    const Case cases[] = {
+        {"a link to a folder", [&](const auto& at) { std::filesystem::create_directory_symlink(outside.path(), at); }},
+        {"a dangling link", [&](const auto& at) { std::filesystem::create_symlink(outside / "none", at); }},
+        {"a file", [&](const auto& at) { WriteBytes(at, "in the way"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir data;
+        c.plant(data / "records");
+        TraceRecorder trace;
+        auto records = OpenFileStore({data.path(), "", nullptr, "records"});
+        records->SetInt("games", 3);
+        records->Save();
+        EXPECT_EQ(records->GetInt("games"), 3);
+        const auto warns = trace.Of("warn");
+        ASSERT_EQ(warns.size(), 1u);
+        EXPECT_NE(warns[0].find("records"), std::string::npos) << warns[0];
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+        EXPECT_FALSE(std::filesystem::exists(outside / "none"));
+    }
+}
+
+TEST_F(FileStoreTest, FoldersAreMadePrivate) {
+    const auto data = dir_ / "a" / "b";
+    OpenFileStore({data, "", nullptr, "records"})->Save();
+    for (const auto& folder : {dir_ / "a", data, data / "records"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    // One an older build made open to others is closed.
+    std::filesystem::permissions(data / "records", std::filesystem::perms(0755));
+    OpenFileStore({data, "", nullptr, "records"});
+    struct stat st{};
+    ASSERT_EQ(::stat((data / "records").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(FileStoreTest, UnusableKeyFileIsSetAsideAndReplaced) {

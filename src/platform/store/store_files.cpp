@@ -135,7 +135,8 @@ std::string MakeInnerFolder(const fs::path& parent, const std::string& name) {
         const int err = errno;
         struct stat st{};
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return path.string() + " is " + Describe(st.st_mode) + ", not a folder of the game's own; it is not used";
+            return path.string() + " is " + (S_ISREG(st.st_mode) ? std::string("a file") : Describe(st.st_mode)) +
+                   ", not a folder of the game's own";
         return "cannot open folder " + path.string() + ": " + ErrnoText(err);
     }
     struct stat st{};
