@@ -267,7 +267,7 @@ void RemoveStaleTemporaries(FileSystem& fs, const fs::path& dir, const std::stri
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat st{};
         if (fs.Lstat(it->path().string(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (now - st.st_mtime >= maxAge.count()) fs.Unlink(it->path().string());
+        if (maxAge.count() <= 0 || now - st.st_mtime > maxAge.count()) fs.Unlink(it->path().string());
     }
 }
 

@@ -126,7 +126,7 @@ struct AsideResult {
 // rename fails, for regular files only.
 AsideResult MoveAside(FileSystem& fs, const std::filesystem::path& path);
 
-// Removes regular files "<prefix>..." in dir last changed maxAge or more ago: temporaries of
+// Removes regular files "<prefix>..." in dir last changed more than maxAge ago: temporaries of
 // saves that died. Younger ones may belong to a save still running elsewhere and stay; a maxAge
 // of 0 removes them all (for the holder of the folder's lock, the only one that writes there).
 void RemoveStaleTemporaries(FileSystem& fs, const std::filesystem::path& dir, const std::string& prefix,
