@@ -102,6 +102,7 @@ bool FileStore::MayWrite() {
     switch (lock_.Acquire(dir_, detail)) {
         case FolderLock::State::kOtherCopy:
             read_only_ = true;
+            MarkReadOnly();
             WarnNoThrow("another copy of the game is using " + dir_.string() +
                         "; this copy keeps its settings in memory only and will not save them");
             return false;

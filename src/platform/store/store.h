@@ -16,6 +16,7 @@ class FileSystem;
 struct SaveRecord {
     std::uint64_t failures = 0;  // failed saves since the store was opened
     bool lastFailed = false;     // the latest save failed (a later success clears it)
+    bool readOnly = false;       // another copy of the game owns the folder: this store never saves
 };
 
 class Store {
