@@ -96,6 +96,12 @@ private:
     std::string read_error_;
 };
 
+void SayOnce(bool& said, const std::string& line) {
+    if (said) return;
+    said = true;
+    WarnNoThrow(line);
+}
+
 bool FileStore::MayWrite() {
     if (read_only_) return false;
     std::string detail;
@@ -107,18 +113,12 @@ bool FileStore::MayWrite() {
                         "; this copy keeps its settings in memory only and will not save them");
             return false;
         case FolderLock::State::kUnsupported:
-            if (!unlocked_said_) {
-                unlocked_said_ = true;
-                WarnNoThrow(detail + "; saving without the lock, so two copies of the game could save over "
-                                     "each other's settings");
-            }
+            SayOnce(unlocked_said_, detail + "; saving without the lock, so two copies of the game could save over "
+                                             "each other's settings");
             return true;
         case FolderLock::State::kUnopenable:
-            if (!unopenable_said_) {
-                unopenable_said_ = true;
-                WarnNoThrow(detail + ", so another copy of the game may be saving there; this copy will not save "
-                                     "until it can open it");
-            }
+            SayOnce(unopenable_said_, detail + ", so another copy of the game may be saving there; this copy will "
+                                               "not save until it can open it");
             return false;
         case FolderLock::State::kHeld:
         case FolderLock::State::kNotTried:  // no lock file possible: the write will fail on its own
