@@ -39,8 +39,8 @@ GameServices CreateGameServices(const std::string& dataDirectory, bool silent, b
     s.audio = CreateAudioService(audio);
     s.store = ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}});
     s.sdkScreens = std::make_unique<scenes::GameStyleSdkScreens>();
-    s.onlineStore = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "services", {}}));
-    s.records = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir / "records", {}}));
+    s.onlineStore = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}, nullptr, "services"}));
+    s.records = std::make_unique<UntracedStore>(ephemeral ? CreateMemoryStore() : OpenFileStore({dir, {}, nullptr, "records"}));
     s.wallClock = std::make_unique<SystemWallClock>();
     LocalSdkOptions online;
     online.store = s.onlineStore.get();

@@ -370,6 +370,9 @@ int RunWithWindow(const Args& a) {
     engine.random().Seed(seed);
     tf::Main::gameMode = a.mode;
     int scene = a.scene >= 0 ? a.scene : (a.hasMode ? tf::scenes::kGameScene : tf::scenes::kTitleScene);
+    // The title keeps the game's diagnostics to themselves; a run that starts in the game
+    // scene never meets the title, so it does the same here (--trace FILE records them).
+    tf::log::SetEnabled(false);
     engine.LoadSceneNow(scene);
     if (a.autoplay) tf::EnableAutoPlay(engine);
     if (!a.recordReplay.empty()) tf::EnableReplayRecording(engine, seed, a.recordReplay);

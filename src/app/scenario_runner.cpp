@@ -2,11 +2,15 @@
 #include "assets/sounds/sound_bank.h"
 #include "app/scenario_runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,6 +37,7 @@
 #include "platform/sdk/local_sdks.h"
 #include "platform/sdk/untraced_store.h"
 #include "platform/services_access.h"
+#include "platform/store/data_files.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"
 #include "scenes/sdk_screens.h"
@@ -149,7 +154,7 @@ public:
             s.store = OpenFileStore({options.storeDirectory, {}});
         s.records = std::make_unique<UntracedStore>(options.storeDirectory.empty()
                                                         ? CreateMemoryStore()
-                                                        : OpenFileStore({std::filesystem::path(options.storeDirectory) / "records", {}}));
+                                                        : OpenFileStore({options.storeDirectory, {}, nullptr, "records"}));
         // A scenario is not a player's first run: the how-to-play guide, which opens
         // by itself once, starts as seen (untraced, as if from an earlier run) unless
         // the store already says. `store-delete guide_shown` brings the first run back.
@@ -719,21 +724,28 @@ int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std
         err << "cannot read scenario file " << path << ": it is a directory\n";
         return 2;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        err << "cannot read scenario file " << path << "\n";
+    // Only a regular file is read: a pipe or a device handed as a scenario would block the run.
+    std::uintmax_t size = 0;
+    FileRead why;
+    const int fd = OpenSmallFile(path, std::numeric_limits<std::size_t>::max(), LinkRule::kFollow, size, why);
+    if (fd < 0) {
+        err << "cannot read scenario file " << path << ": " << why.problem << "\n";
         return 2;
     }
     // Read at most one byte past the limit: enough to know the file is too large
-    // without holding all of it (it may be a pipe with no end).
+    // without holding all of it.
     std::string text;
     std::vector<char> chunk(1 << 16);
+    bool failed = false;
     while (text.size() <= kMaxScenarioFile) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-        if (!file) break;
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        text.append(chunk.data(), static_cast<std::size_t>(n));
     }
-    if (file.bad()) {
+    ::close(fd);
+    if (failed) {
         err << "cannot read scenario file " << path << "\n";
         return 2;
     }

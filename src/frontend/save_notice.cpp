@@ -23,6 +23,15 @@ void SaveNotice::Start() {
     if (!store) return;
     const SaveRecord record = store->saveRecord();
     seenFailures_ = record.failures;
+    if (record.readOnly) {
+        // Said in the scene the program starts with (its first frames); later scenes say nothing.
+        if (EngineOf(*this)->frameCount() <= 1) {
+            if (auto* text = label ? label->GetComponent<TextLabel>() : nullptr) text->SetText(kReadOnlyText);
+            left_ = readOnlySeconds;
+            SetShown(true, "read-only shown");
+        }
+        return;
+    }
     // A save that failed in the scene before is still unsaved progress.
     if (record.lastFailed) {
         left_ = showSeconds;
@@ -34,6 +43,15 @@ void SaveNotice::Update() {
     const Store* store = SceneStore(*this);
     if (!store) return;
     const SaveRecord record = store->saveRecord();
+    if (record.readOnly) {
+        // Its saves all fail, and none is ever tried again: only the start's line is shown.
+        seenFailures_ = record.failures;
+        if (shown_) {
+            left_ -= EngineOf(*this)->clock().unscaledDeltaTime;
+            if (left_ <= 0) SetShown(false);
+        }
+        return;
+    }
     if (record.failures > seenFailures_) {
         seenFailures_ = record.failures;
         left_ = showSeconds;
@@ -49,14 +67,14 @@ void SaveNotice::Update() {
 double SaveNotice::SecondsUntilUpdateNeeded() const {
     if (shown_) return 0;
     const Store* store = SceneStore(*this);
-    return store && store->saveRecord().failures > seenFailures_ ? 0 : kNothingDue;
+    return store && !store->saveRecord().readOnly && store->saveRecord().failures > seenFailures_ ? 0 : kNothingDue;
 }
 
-void SaveNotice::SetShown(bool shown) {
+void SaveNotice::SetShown(bool shown, const char* what) {
     if (shown == shown_) return;
     shown_ = shown;
     if (GameObject* go = label.get()) go->SetActive(shown);
-    trace::Emit("save-notice", shown ? "shown" : "hidden");
+    trace::Emit("save-notice", shown ? what : "hidden");
 }
 
 SaveNotice* CreateSaveNotice(Engine& engine, GameObject* parent, float y) {

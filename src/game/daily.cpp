@@ -2,6 +2,7 @@
 #include "game/daily.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "rules/solver.h"
 
@@ -55,20 +56,32 @@ std::string DailyResultLine(CivilDate date, std::int32_t score, std::int32_t par
 }
 
 DailyRecord LoadDaily(const Store& store) {
+    // Read into their ranges: a damaged or edited records file never makes a day count
+    // or a streak that later arithmetic could overflow.
+    constexpr std::int32_t kLongestStreak = kLastCalendarDay - kFirstCalendarDay + 1;
+    auto day = [&](const char* key) {
+        const std::int32_t v = store.GetInt(key);
+        return v >= kFirstCalendarDay && v <= kLastCalendarDay ? std::optional<std::int32_t>(v) : std::nullopt;
+    };
     DailyRecord r;
-    r.played = store.HasKey(kLastDay);
-    r.lastDay = store.GetInt(kLastDay);
-    r.streak = std::max(0, store.GetInt(kStreak));
-    r.longestStreak = std::max(r.streak, store.GetInt(kLongest));
-    r.bestDay = store.GetInt(kBestDay);
-    r.bestScore = std::max(0, store.GetInt(kBestScore));
+    const std::optional<std::int32_t> last = day(kLastDay);
+    r.played = store.HasKey(kLastDay) && last.has_value();
+    r.lastDay = last.value_or(0);
+    r.streak = r.played ? std::clamp(store.GetInt(kStreak), 0, kLongestStreak) : 0;
+    r.longestStreak = std::max(r.streak, std::clamp(store.GetInt(kLongest), 0, kLongestStreak));
+    const std::optional<std::int32_t> bestDay = day(kBestDay);
+    r.bestDay = bestDay.value_or(0);
+    r.bestScore = bestDay ? std::max(0, store.GetInt(kBestScore)) : 0;
     return r;
 }
 
 DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score) {
     DailyRecord r = LoadDaily(store);
     const std::int32_t day = DaysFromCivil(date);
-    if (!r.played || day > r.lastDay) {
+    // A latest day far after this one came from a clock set forward (or a date given by
+    // hand), not from this clock set back: real days count again from this one.
+    const bool latestFromAWrongClock = r.played && r.lastDay - day > kLongestClockSetBackDays;
+    if (!r.played || day > r.lastDay || latestFromAWrongClock) {
         r.streak = (r.played && day == r.lastDay + 1) ? r.streak + 1 : 1;
         r.lastDay = day;
         r.played = true;

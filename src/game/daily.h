@@ -34,11 +34,16 @@ struct DailyRecord {
     std::int32_t bestScore = 0;
 };
 
+// Days, streaks and the best are read into their ranges; a stored day that is no
+// calendar day reads as no day played.
 DailyRecord LoadDaily(const Store& store);
 // Counts a finished daily game of `date` and saves the store. Playing the same day
 // again keeps the streak; the next day lengthens it; a missed day starts it again
 // at 1. A date before the latest one played (a clock set back) changes neither the
-// streak nor the day's best.
+// streak nor the day's best, unless the latest one is more than
+// kLongestClockSetBackDays after it: that one came from a clock set forward (or a
+// date given by hand), and this day starts the streak again at 1.
+inline constexpr std::int32_t kLongestClockSetBackDays = 30;
 DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score);
 
 }  // namespace tf

@@ -1,6 +1,8 @@
 // Main: creation, start, modes, board starts, buttons and app events.
 #include "game/main.h"
 
+#include <algorithm>
+
 #include "frontend/mode_image.h"
 #include "platform/services_access.h"
 #include "frontend/popup_manager.h"
@@ -57,8 +59,8 @@ void Main::StartMode() {
                 // A watched run starts where the kept one started; a kept game was
                 // never assisted, and watching writes nothing.
                 assisted = false;
-                currentStage = watched_.startStage;
-                score = watched_.startScore;
+                currentStage = std::clamp(watched_.startStage, 1, kLargestStoredStage);
+                score = std::clamp(watched_.startScore, 0, kLargestStoredRunScore);
                 if (currentStage > 1 || score > 0)
                     ResumeRun();
                 else

@@ -183,6 +183,10 @@ public:
 
     // ---- stages
     static std::int32_t getTargetScore(std::int32_t _stage);
+    // The ranges a run's stage and score are read into from a store or a kept game: a
+    // run far beyond anything played, with no arithmetic on them near overflow.
+    static constexpr std::int32_t kLargestStoredStage = 100000;
+    static constexpr std::int32_t kLargestStoredRunScore = 1000000000;
     void checkStageCleared();
     Routine routineForStageClear();
     void removeStageClearIcon();

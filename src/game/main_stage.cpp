@@ -1,5 +1,9 @@
 // Main: Classic stages, their targets and the stage-clear icon.
 #include "game/main.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
@@ -9,7 +13,8 @@ namespace tf {
 std::int32_t Main::getTargetScore(std::int32_t _stage) {
     if (_stage <= 1) return 1000;
     if (_stage <= 4) return 2000 * _stage - 1000;
-    return 3000 * _stage - 5000;
+    // In 64 bits and held at the largest score: a stage read from a store can be anything.
+    return static_cast<std::int32_t>(std::min<std::int64_t>(3000 * std::int64_t{_stage} - 5000, INT32_MAX));
 }
 
 void Main::checkStageCleared() {

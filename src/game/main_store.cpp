@@ -1,5 +1,8 @@
 // Main: saved data and best scores in the persistent store.
 #include "game/main.h"
+
+#include <algorithm>
+
 #include "platform/services_access.h"
 #include "platform/core/log.h"
 
@@ -38,8 +41,12 @@ void Main::clearClassicData() {
 void Main::loadStartGameState() {
     Store& prefs = Prefs();
     if (gameMode == GameMode::Classic && continueMode) {
-        score = prefs.HasKey(Pref_Key_Classic_LastScore) ? prefs.GetInt(Pref_Key_Classic_LastScore) : 0;
-        currentStage = prefs.HasKey(Pref_Key_Classic_LastStage) ? prefs.GetInt(Pref_Key_Classic_LastStage) : 1;
+        // Read into their ranges: an edited or damaged save never starts a run whose
+        // score or stage later arithmetic could overflow.
+        score = std::clamp(prefs.GetInt(Pref_Key_Classic_LastScore), 0, kLargestStoredRunScore);
+        currentStage = prefs.HasKey(Pref_Key_Classic_LastStage)
+                           ? std::clamp(prefs.GetInt(Pref_Key_Classic_LastStage), 1, kLargestStoredStage)
+                           : 1;
     } else if (gameMode == GameMode::Classic) {
         score = 0;
         currentStage = 1;

@@ -54,11 +54,15 @@ void Engine::SetScreenSize(int width, int height) {
 }
 
 void Engine::Post(std::function<void()> fn) {
-    {
-        std::lock_guard lock(postMutex_);
-        posted_.push_back(std::move(fn));
-    }
-    if (onPost) onPost();
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+    // Under the lock: the window loop clears the hook as it ends, while a search may still post.
+    if (postHook_) postHook_();
+}
+
+void Engine::SetPostHook(std::function<void()> hook) {
+    std::lock_guard lock(postMutex_);
+    postHook_ = std::move(hook);
 }
 
 void Engine::OpenURL(const std::string& url) {

@@ -97,9 +97,11 @@ public:
     int screenHeight() const { return screenHeight_; }
     // Run fn on the main thread at the start of the next frame (thread-safe).
     void Post(std::function<void()> fn);
-    // Called on the posting thread after Post, so a window loop asleep in its idle
-    // wait wakes up for the work (set before other threads start, and left alone).
-    std::function<void()> onPost;
+    // The hook Post calls on the posting thread, so a window loop asleep in its idle
+    // wait wakes up for the work. Set and cleared on the main thread while other
+    // threads may be posting: a call of the old hook still running ends before this
+    // returns, and none starts after.
+    void SetPostHook(std::function<void()> hook);
     // Real seconds until the next frame that could change anything, judged after a
     // frame: 0 when the next frame has work (a tween, a particle, a routine waiting
     // a frame, a pending Start or scene load, posted work, undelivered input, a
@@ -259,7 +261,8 @@ private:
     std::vector<ScriptedPointer> scripted_;
     std::vector<bool> pendingPause_;
     std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> posted_;  // guarded by postMutex_
+    std::function<void()> postHook_;             // guarded by postMutex_
     int screenWidth_ = 540, screenHeight_ = 960;
 
     std::vector<GameObject*> objects_;  // scene objects in creation order

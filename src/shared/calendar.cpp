@@ -16,12 +16,13 @@ std::int32_t DaysFromCivil(CivilDate date) {
 }
 
 CivilDate CivilFromDays(std::int32_t days) {
-    const std::int32_t z = days + 719468;
-    const std::int32_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int32_t doe = z - era * 146097;
-    const std::int32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int32_t mp = (5 * doy + 2) / 153;
+    // In 64 bits: any 32-bit day count, a stored one included, converts without overflow.
+    const std::int64_t z = std::int64_t{days} + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
     CivilDate d;
     d.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);

@@ -17,6 +17,10 @@ struct CivilDate {
 // Days since 1970-01-01 (negative before), and back.
 std::int32_t DaysFromCivil(CivilDate date);
 CivilDate CivilFromDays(std::int32_t days);
+
+// The days ParseDate can give: 0001-01-01 to 9999-12-31. A stored day outside is no day.
+inline constexpr std::int32_t kFirstCalendarDay = -719162;
+inline constexpr std::int32_t kLastCalendarDay = 2932896;
 CivilDate UtcDateOf(std::chrono::system_clock::time_point when);
 
 // "YYYY-MM-DD" of a real calendar day from year 1 to 9999; nullopt for anything else.

@@ -127,6 +127,20 @@ screenshot)
   SDL_VIDEODRIVER=dummy "$game" --screenshot "$work/game.png" --after 3 --mode Classic --seed 2 --data-dir "$work/real" >/dev/null
   [ -z "$(ls -A "$work/real")" ] || fail "a screenshot wrote to the data folder: $(ls "$work/real")"
   ;;
+quiet_window)
+  # A window started in the game scene keeps the game's diagnostics to itself, as one started
+  # on the title does: standard error holds only the renderer line and warnings.
+  SDL_VIDEODRIVER=dummy "$game" --data-dir "$work/d" --silent --no-ads --autoplay --mode OneStage --seed 3 \
+    >"$work/out" 2>"$work/err" &
+  pid=$!
+  sleep 4
+  kill -TERM $pid
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game did not quit"; }
+  wait $pid || fail "the window run failed: $(head -c 300 "$work/err")"
+  chatter=$(grep -v -e '^renderer: ' -e '^tilefall: ' "$work/err" || true)
+  [ -z "$chatter" ] || fail "diagnostics printed: $(echo "$chatter" | head -n 3) ($(echo "$chatter" | wc -l) lines)"
+  ;;
 window)
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "no xvfb-run or xdotool"; exit 77; }
   cat > "$work/run.sh" <<'INNER'

@@ -131,7 +131,7 @@ TEST(NextDue, AChangeMadeAfterAFollowerRanGetsItOneMoreFrame) {
 TEST(NextDue, PostingFromAnotherThreadCallsTheWakeHook) {
     Fixture f;
     std::atomic<int> woken{0};
-    f.engine.onPost = [&] { ++woken; };
+    f.engine.SetPostHook([&] { ++woken; });
     std::thread([&] { f.engine.Post([] {}); }).join();
     EXPECT_EQ(woken.load(), 1);
     EXPECT_EQ(f.engine.SecondsUntilDue(), 0);

@@ -3,6 +3,8 @@
 // on the main thread in a frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "game/hint_worker.h"
@@ -38,6 +40,28 @@ TEST(HintWorkerStress, OnlyResultsForOwnersStillAliveArrive) {
     }
     EXPECT_EQ(delivered, kRounds / 2 * kSearches);
     EXPECT_EQ(illegal, 0);
+}
+
+// A window loop sets its wake-up hook as it starts and clears it as it ends, while a hint
+// search of the scene still running may be handing its result over.
+TEST(HintWorkerStress, TheWakeUpHookChangesWhileSearchesHandOver) {
+    Engine engine;
+    HintWorker worker(engine);
+    std::atomic<int> woken{0};
+    int delivered = 0;
+    constexpr int kSearches = 8;
+    for (int k = 0; k < kSearches; ++k) {
+        worker.Start(RandomBoard(10, 10, 5, static_cast<std::uint64_t>(k + 1)), static_cast<std::uint64_t>(k),
+                     [&delivered](std::uint64_t, const SolverMove&) { ++delivered; });
+        for (int flip = 0; flip < 200; ++flip) engine.SetPostHook(flip % 2 ? std::function<void()>{} : [&woken] { ++woken; });
+    }
+    HintWorker::WaitForAll();
+    engine.SetPostHook(nullptr);
+    const int wokenAfterClearing = woken.load();
+    engine.Post([] {});
+    EXPECT_EQ(woken.load(), wokenAfterClearing) << "a cleared hook was still called";
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(delivered, kSearches);
 }
 
 }  // namespace

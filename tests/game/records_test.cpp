@@ -115,6 +115,22 @@ TEST(DailyRecords, StreakAndTheDaysBest) {
     EXPECT_EQ(LoadDaily(*fresh).streak, 10);
 }
 
+// A daily game of a far-future date (a date given by hand, a clock set forward) does not stop the
+// real days' streak: a latest day more than a month ahead is no clock set back.
+TEST(DailyRecords, AFarFutureDayDoesNotFreezeTheRealDays) {
+    auto store = CreateMemoryStore();
+    RecordDaily(*store, Day("2026-12-23"), 100);
+    RecordDaily(*store, Day("9999-12-31"), 900);
+    EXPECT_EQ(RecordDaily(*store, Day("2026-12-24"), 300).streak, 1);
+    const DailyRecord next = RecordDaily(*store, Day("2026-12-25"), 200);
+    EXPECT_EQ(next.streak, 2);
+    EXPECT_EQ(next.bestScore, 200);
+    EXPECT_EQ(CivilFromDays(next.lastDay), Day("2026-12-25"));
+    // A clock set back by a month or less still changes nothing.
+    EXPECT_EQ(RecordDaily(*store, Day("2026-11-25"), 5000).streak, 2);
+    EXPECT_EQ(LoadDaily(*store).bestScore, 200);
+}
+
 TEST(Statistics, GamesAddUpPerMode) {
     auto store = CreateMemoryStore();
     RecordGame(*store, {GameMode::Classic, 3000, 12, 1, 2, 95.4});

@@ -97,5 +97,24 @@ TEST(SaveNotice, ScenarioWithAnUnwritableFolderShowsIt) {
     EXPECT_EQ(t.Count("save-notice", "hidden"), 1u);
 }
 
+// A second copy of the game opened on the same data folder saves nothing: it says so on screen
+// once, as it starts, and never claims that a failed save will be tried again.
+TEST(SaveNotice, ASecondCopySaysOnceAtItsStartThatItWillNotSave) {
+    ScratchDir dir;
+    auto first = OpenFileStore({dir.path, ""});  // the copy that was opened first
+    RunResult t = RunTrace("scene 0\nframes 2\ndump object Save Notice Label\nwait 7\nmode OneStage\nscene 1\n"
+                           "wait 2\nstore-set bestScore_1stage 9\napp pause\nframes 2\napp resume\nwait 5\n",
+                           dir.path.string());
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    ASSERT_GE(t.Count("store-save", "failed"), 1u);
+    EXPECT_EQ(t.Count("save-notice", "read-only shown"), 1u);
+    EXPECT_EQ(t.Count("save-notice", "shown"), t.Count("save-notice", "read-only shown"))
+        << "the save notice was shown to a copy that never saves";
+    EXPECT_NE(t.First("object", "Save Notice Label").detail.find("Another Tilefall is open \u2014 this one will not save"),
+              std::string::npos)
+        << t.First("object", "Save Notice Label").detail;
+    EXPECT_LE(t.First("save-notice", "read-only shown").frame, 2);
+}
+
 }  // namespace
 }  // namespace tf::test

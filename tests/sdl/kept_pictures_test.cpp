@@ -3,6 +3,8 @@
 #include "assets/art/kept_pictures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -122,6 +124,62 @@ TEST_F(KeptPicturesTest, FoldersOfOtherBuildsAreRemovedAndTheirPicturesNotUsed) 
     KeepPicturesIn(root_, "build-newer");
     Get();
     EXPECT_TRUE(fs::exists(root_ / "fonts"));
+}
+
+// Pruning removes only what the program made: picture files in real folders named art-...
+TEST_F(KeptPicturesTest, PruningNeverFollowsALinkNorRemovesWhatIsNotAPicture) {
+    const fs::path outside = root_.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "art-victim");
+    std::ofstream(outside / "art-victim" / "0123456789abcdef.px") << "not the game's";
+    KeepPicturesIn(root_, "build-old");
+    Get();
+    std::ofstream(KeptPicturesFolder() / "notes.txt") << "the player's";
+    fs::create_directory_symlink(outside / "art-victim", root_ / "art-linked");
+    KeepPicturesIn(root_, "build-new");
+    Get();
+    EXPECT_TRUE(fs::exists(outside / "art-victim" / "0123456789abcdef.px"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "art-linked"));
+    EXPECT_TRUE(fs::exists(root_ / "art-build-old" / "notes.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "art-build-old"), fs::directory_iterator()), 1)
+        << "the old build's pictures were left";
+    // The cache folder itself a link: nothing is kept there, nothing in it is touched.
+    fs::remove_all(root_);
+    fs::create_directory_symlink(outside, root_);
+    drawn_ = 0;
+    KeepPicturesIn(root_, "build-new");
+    EXPECT_TRUE(KeptPicturesFolder().empty());
+    Get();
+    Get();
+    EXPECT_EQ(drawn_, 2);
+    EXPECT_TRUE(fs::exists(outside / "art-victim" / "0123456789abcdef.px"));
+    EXPECT_FALSE(fs::exists(outside / "art-build-new"));
+    fs::remove(root_);
+    fs::remove_all(outside);
+}
+
+TEST_F(KeptPicturesTest, APipeInPlaceOfAPictureIsDrawnInsteadOfWaitedOn) {
+    KeepPicturesIn(root_, "build-a");
+    Get();
+    const fs::path file = OnlyFile();
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    ::alarm(20);  // a read that waits on the pipe ends the test instead of hanging it
+    EXPECT_EQ(Get().size(), 6u);
+    ::alarm(0);
+    EXPECT_EQ(drawn_, 2);
+}
+
+TEST_F(KeptPicturesTest, FoldersAndFilesArePrivate) {
+    KeepPicturesIn(root_, "build-a");
+    Get();
+    struct stat st{};
+    ASSERT_EQ(::stat(root_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(KeptPicturesFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(OnlyFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(KeptPicturesTest, AFolderThatCannotBeWrittenOnlyCostsTheDrawing) {

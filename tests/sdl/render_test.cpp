@@ -1,6 +1,7 @@
 // Frames drawn by the SDL renderer, read back from its screenshots: world items land
 // where the camera puts them, overlays are addressed from the top-left, tints and
 // alpha blend as the draw list says, and text sits where its alignment puts it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,6 +239,42 @@ TEST_F(RenderTest, PicturesBlendedByHandGiveSdlsOwnPixels) {
                 },
                 12, [&](int i) { list_.items[1].color.a = i % 2 ? 0.5f : 1.0f; });  // a change under it every frame
         EXPECT_EQ(DifferingPixels(drawn[0], drawn[1]), 0);
+    }
+}
+
+// A window wider than the game keeps bars beside it (the viewport is its middle part): a picture
+// blended by hand that reaches past the viewport's edge stops there, as SDL's own copy does.
+TEST_F(RenderTest, PicturesBlendedByHandStayOutOfTheBarsBesideTheViewport) {
+    const SDL_Rect view{40, 0, 240, 240};
+    struct Case { const char* name; Sprite sprite; Rect world; };
+    const Case cases[] = {
+        {"a block at its own size over the right edge", art::Block(1, false), {80.5f, -20.25f, 128, 128}},
+        {"a solid over the left edge", art::Solid(Color{0.2f, 0.8f, 0.4f, 0.8f}), {-150.2f, -60.7f, 90, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> window[2];  // the whole window, bars included
+        for (int byHand = 0; byHand < 2; ++byHand) {
+            platform_ = test::MakePlatform(kW, kH);
+            ASSERT_TRUE(platform_);
+            SDL_Renderer* renderer = SDL_GetRenderer(platform_->window());
+            SDL_RenderSetViewport(renderer, &view);
+            platform_->sdlRenderer().SetShortcuts(byHand == 1);
+            list_.items.clear();
+            AddSprite(test::SolidSprite(Color::FromBytes(200, 120, 40), {240, 240}), {-120, -120, 240, 240});
+            AddSprite(c.sprite, c.world);
+            for (int frame = 0; frame < 3; ++frame) Draw();
+            SDL_RenderSetViewport(renderer, nullptr);
+            window[byHand].resize(static_cast<std::size_t>(kW) * kH);
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, window[byHand].data(), kW * 4), 0);
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < window[0].size(); ++i) differing += (window[0][i] & 0xffffff) != (window[1][i] & 0xffffff);
+        EXPECT_EQ(differing, 0);
+        // Nothing of the picture in the bars: they hold what the clearing left.
+        for (int y = 0; y < kH; ++y)
+            for (int x : {0, view.x - 1, view.x + view.w, kW - 1})
+                ASSERT_EQ(window[1][static_cast<std::size_t>(y) * kW + x] & 0xffffff, 0x14283cu) << "bar at " << x << "," << y;
     }
 }
 

@@ -142,7 +142,10 @@ TEST(DamagedFolderTest, EveryDamagedFolderOpensKeepsWhatItCannotUseAndSavesAgain
         else if (loads && (store->GetInt("best") != 4321 || store->GetInt("stage") != 7)) fault = "good file not loaded";
         else if (!loads && store->HasKey("best")) fault = "entries from a file that should not load";
         else if (quiet != trace.Of("warn").empty()) fault = quiet ? "warned about a sound folder" : "damage not reported";
-        else if (!fs::exists(dir / "prefs.dat.tmp-1-young")) fault = "removed another copy's temporary";
+        // Under the lock only this store writes there: a young temporary is a dead save's too.
+        // With the lock not working (an odd store.lock) it may be another copy's save in flight.
+        else if (odd_lock && !fs::exists(dir / "prefs.dat.tmp-1-young")) fault = "removed another copy's temporary";
+        else if (!odd_lock && fs::exists(dir / "prefs.dat.tmp-1-young")) fault = "left a dead save's temporary under the lock";
         else if (fs::exists(dir / "prefs.dat.tmp-2-old")) fault = "left a day-old temporary";
         if (fault.empty() && prefs != Content::kMissing && !loads)
             fault = CheckKeptAside(dir.path(), "prefs.dat", prefs_type, prefs_bytes);

@@ -63,8 +63,12 @@ public:
     // fail with EROFS; reading still works.
     bool readOnly = false;
 
+    // Whether the open being decided is for reading only (for `decide`).
+    bool nextOpenReadOnly = false;
+
     int Open(const std::string& path, int flags, mode_t mode) override {
         const std::string name = flags & O_DIRECTORY ? "<folder>" : Name(path);
+        nextOpenReadOnly = (flags & O_ACCMODE) == O_RDONLY;
         if (readOnly && (flags & O_CREAT)) return Refuse(Op::kOpen, name);
         if (Fails(Op::kOpen, name)) return -1;
         const int fd = FileSystem::Open(path, flags, mode);

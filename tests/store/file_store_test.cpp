@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <climits>
 #include <map>
 #include <random>
@@ -153,6 +154,67 @@ TEST_F(FileStoreTest, EnvironmentKeyIsTheKeySettingAndMakesNoKeyFile) {
     EXPECT_FALSE(OpenFileStore({dir_.path(), ""})->HasKey("lives"));
 }
 
+// The key setting names the save file's key: a store of a subfolder (records/, services/) keeps
+// its own store.key whatever the setting, so setting it after playing sets nothing aside.
+TEST_F(FileStoreTest, ASubfolderStoreKeepsItsOwnKeyWhateverTheSetting) {
+    {
+        auto records = OpenFileStore({dir_.path(), "", nullptr, "records"});
+        records->SetInt("games", 12);
+        ASSERT_TRUE(records->Save());
+    }
+    const std::string own_key = ReadBytes(dir_ / "records" / "store.key");
+    for (const std::string& setting : {std::string("something-else"), own_key.substr(0, own_key.size() - 1)}) {
+        ScopedEnv env("TILEFALL_STORE_KEY", setting);
+        TraceRecorder trace;
+        EXPECT_EQ(OpenFileStore({dir_.path(), "", nullptr, "records"})->GetInt("games"), 12);
+        EXPECT_TRUE(trace.Of("warn").empty());
+        EXPECT_TRUE(FilesStartingWith(dir_ / "records", "prefs.dat.corrupt-").empty());
+    }
+}
+
+// A subfolder is the store's own: a link (or a file) in its place is never followed or replaced;
+// the store keeps its values for the run and says so once.
+TEST_F(FileStoreTest, ASubfolderThatIsALinkIsNotUsed) {
+    const TempDir outside;
+    struct Case { const char* what; std::function<void(const std::filesystem::path&)> plant; };
+    const Case cases[] = {
+        {"a link to a folder", [&](const auto& at) { std::filesystem::create_directory_symlink(outside.path(), at); }},
+        {"a dangling link", [&](const auto& at) { std::filesystem::create_symlink(outside / "none", at); }},
+        {"a file", [&](const auto& at) { WriteBytes(at, "in the way"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir data;
+        c.plant(data / "records");
+        TraceRecorder trace;
+        auto records = OpenFileStore({data.path(), "", nullptr, "records"});
+        records->SetInt("games", 3);
+        records->Save();
+        EXPECT_EQ(records->GetInt("games"), 3);
+        const auto warns = trace.Of("warn");
+        ASSERT_EQ(warns.size(), 1u);
+        EXPECT_NE(warns[0].find("records"), std::string::npos) << warns[0];
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+        EXPECT_FALSE(std::filesystem::exists(outside / "none"));
+    }
+}
+
+TEST_F(FileStoreTest, FoldersAreMadePrivate) {
+    const auto data = dir_ / "a" / "b";
+    OpenFileStore({data, "", nullptr, "records"})->Save();
+    for (const auto& folder : {dir_ / "a", data, data / "records"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    // One an older build made open to others is closed.
+    std::filesystem::permissions(data / "records", std::filesystem::perms(0755));
+    OpenFileStore({data, "", nullptr, "records"});
+    struct stat st{};
+    ASSERT_EQ(::stat((data / "records").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(FileStoreTest, UnusableKeyFileIsSetAsideAndReplaced) {
     WriteBytes(dir_ / "store.key", "\n");
     TraceRecorder trace;
@@ -166,28 +228,37 @@ TEST_F(FileStoreTest, UnusableKeyFileIsSetAsideAndReplaced) {
     EXPECT_EQ(OpenFileStore({dir_.path(), ""})->GetInt("a"), 1);
 }
 
-TEST_F(FileStoreTest, LeftoverTemporariesAreIgnoredAndOnlyDayOldOnesRemoved) {
-    {
-        auto store = Open();
-        store->SetInt("kept", 8);
+// The holder of the folder's lock is the only writer there, so every temporary it finds is a dead
+// save's and goes, young or old. Where the filesystem cannot lock, a young one may be another
+// copy's save in flight and stays; one from two days ago is a crash's.
+TEST_F(FileStoreTest, LeftoverTemporariesGoUnderTheLockAndOnlyDayOldOnesWithout) {
+    struct Case { const char* what; bool lockless; bool youngStays; };
+    for (const Case c : {Case{"under the lock", false, false}, Case{"on a filesystem without locks", true, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        FaultyFileSystem files;
+        if (c.lockless) files.FailAll(Op::kFlock, ENOLCK);
+        {
+            auto store = OpenFileStore({dir.path(), "file-store-test", &files});
+            store->SetInt("kept", 8);
+            ASSERT_TRUE(store->Save());
+        }
+        const char* names[] = {"prefs.dat.tmp-4242-0123456789abcdef", "prefs.dat.tmp", "store.key.tmp-7-00"};
+        for (const char* name : names) WriteBytes(dir / name, "TFST\x01 half-written");
+        const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(dir / "prefs.dat.tmp", two_days_ago);
+        std::filesystem::last_write_time(dir / "store.key.tmp-7-00", two_days_ago);
+        auto store = OpenFileStore({dir.path(), "file-store-test", &files});
+        EXPECT_EQ(store->GetInt("kept"), 8);
+        EXPECT_EQ(std::filesystem::exists(dir / names[0]), c.youngStays);
+        EXPECT_FALSE(std::filesystem::exists(dir / names[1]));
+        EXPECT_FALSE(std::filesystem::exists(dir / names[2]));
+        store->SetInt("kept", 9);
         ASSERT_TRUE(store->Save());
+        if (c.youngStays) {
+            EXPECT_EQ(ReadBytes(dir / names[0]), "TFST\x01 half-written");
+        }
     }
-    // A young temporary may be another copy's save in flight; one from two days ago is a crash's.
-    const char* names[] = {"prefs.dat.tmp-4242-0123456789abcdef", "prefs.dat.tmp", "store.key.tmp-7-00"};
-    for (const char* name : names) WriteBytes(dir_ / name, "TFST\x01 half-written");
-    const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-    std::filesystem::last_write_time(dir_ / "prefs.dat.tmp", two_days_ago);
-    std::filesystem::last_write_time(dir_ / "store.key.tmp-7-00", two_days_ago);
-    TraceRecorder trace;
-    auto store = Open();
-    EXPECT_EQ(store->GetInt("kept"), 8);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / names[0]));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / names[1]));
-    EXPECT_FALSE(std::filesystem::exists(dir_ / names[2]));
-    store->SetInt("kept", 9);
-    ASSERT_TRUE(store->Save());
-    EXPECT_EQ(ReadBytes(dir_ / names[0]), "TFST\x01 half-written");
-    EXPECT_TRUE(trace.Of("warn").empty());
 }
 
 TEST_F(FileStoreTest, SaveIntoUnusableFolderFailsWithOneWarning) {

@@ -114,5 +114,36 @@ TEST(FolderLockTest, FilesystemsThatCannotLockStillSaveAfterSayingSo) {
     }
 }
 
+// A store.lock this process may not open could be held by another copy: saving blind would save
+// over it. A lock file it may only read is still locked; one it may not open at all stops the
+// saves (each reported failed, the folder untouched) until it can be opened.
+TEST(FolderLockTest, ALockFileThatCannotBeOpenedStopsTheSaves) {
+    struct Case {
+        const char* what;
+        bool readable;  // opening for reading works
+    };
+    for (const Case c : {Case{"readable only", true}, Case{"not openable at all", false}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto first = OpenFileStore({dir.path(), kKey});  // holds the lock
+        first->SetInt("best", 50);
+        ASSERT_TRUE(first->Save());
+        FaultyFileSystem files;
+        files.decide = [&](Op op, const std::string& name) {
+            return op == Op::kOpen && name == "store.lock" && !(c.readable && files.nextOpenReadOnly) ? EACCES : 0;
+        };
+        TraceRecorder trace;
+        auto second = OpenFileStore({dir.path(), kKey, &files});
+        const auto before = Snapshot(dir.path());
+        second->SetInt("best", 7);
+        EXPECT_FALSE(second->Save());
+        EXPECT_FALSE(second->Save());
+        EXPECT_EQ(Snapshot(dir.path()), before);
+        ASSERT_FALSE(trace.Of("warn").empty());
+        first.reset();
+        EXPECT_EQ(OpenFileStore({dir.path(), kKey})->GetInt("best"), 50);
+    }
+}
+
 }  // namespace
 }  // namespace tf::store_test

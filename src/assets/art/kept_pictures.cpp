@@ -1,12 +1,14 @@
 #include "assets/art/kept_pictures.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <system_error>
-
-#include <unistd.h>
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <elf.h>
@@ -15,6 +17,7 @@
 #endif
 
 #include "platform/core/log.h"
+#include "platform/store/data_files.h"
 
 namespace tf::art {
 namespace {
@@ -97,16 +100,40 @@ std::uint64_t Checksum(const Header& h, const std::string& key, const std::vecto
     return Fnv1a(lanes, sizeof lanes, sum);
 }
 
-// Empty (and the reason) unless the file holds exactly this picture.
+bool ReadExactly(int fd, void* into, std::size_t n) {
+    auto* p = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Empty (and the reason) unless the file holds exactly this picture. Only a regular file of
+// the picture's exact size is read (a pipe or a link in its place is never opened or followed).
 std::vector<std::uint32_t> Read(const std::filesystem::path& file, const std::string& key, int width, int height,
                                 std::string& problem) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};  // not kept yet
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t expected = sizeof(Header) + key.size() + pixelBytes + sizeof(std::uint64_t);
+    std::uintmax_t size = 0;
+    FileRead why;
+    const int fd = OpenSmallFile(file, expected, LinkRule::kRefuse, size, why);
+    if (fd < 0) {
+        if (!why.missing) problem = why.problem.rfind("it is larger", 0) == 0 ? "cut short or too long" : why.problem;
+        return {};  // a missing file is not kept yet
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     Header h{};
     std::string storedKey;
     std::vector<std::uint32_t> pixels;
     std::uint64_t sum = 0;
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) {
+    if (!ReadExactly(fd, &h, sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) {
         problem = "not a kept picture";
         return {};
     }
@@ -115,11 +142,14 @@ std::vector<std::uint32_t> Read(const std::filesystem::path& file, const std::st
         problem = "another picture";
         return {};
     }
+    if (size != expected) {
+        problem = "cut short or too long";
+        return {};
+    }
     storedKey.resize(h.keyLength);
     pixels.resize(static_cast<std::size_t>(width) * height);
-    if (!in.read(storedKey.data(), static_cast<std::streamsize>(storedKey.size())) ||
-        !in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4)) ||
-        !in.read(reinterpret_cast<char*>(&sum), sizeof sum) || in.peek() != std::char_traits<char>::eof()) {
+    if (!ReadExactly(fd, storedKey.data(), storedKey.size()) || !ReadExactly(fd, pixels.data(), pixelBytes) ||
+        !ReadExactly(fd, &sum, sizeof sum)) {
         problem = "cut short or too long";
         return {};
     }
@@ -134,8 +164,8 @@ std::vector<std::uint32_t> Read(const std::filesystem::path& file, const std::st
     return pixels;
 }
 
-// Written beside and renamed over, so a reader never sees half a file. A cache
-// needs no sync: a file cut short by a crash fails its checksum and is redrawn.
+// Written through the data folder's one way of replacing a file, so a reader never sees half
+// a file. A cache needs no sync: a file cut short by a crash fails its checksum and is redrawn.
 void Write(const std::filesystem::path& file, const std::string& key, int width, int height,
            const std::vector<std::uint32_t>& pixels) {
     Header h{};
@@ -144,32 +174,45 @@ void Write(const std::filesystem::path& file, const std::string& key, int width,
     h.height = static_cast<std::uint32_t>(height);
     h.keyLength = static_cast<std::uint32_t>(key.size());
     const std::uint64_t sum = Checksum(h, key, pixels);
-    std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(static_cast<long>(getpid()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(key.data(), static_cast<std::streamsize>(key.size()));
-        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
-        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
-        if (!out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return;  // a full disk only costs the drawing at the next start
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    auto bytes = [](const void* p, std::size_t n) { return std::string_view(static_cast<const char*>(p), n); };
+    // A full disk only costs the drawing at the next start.
+    (void)WriteDataFile(file.parent_path(), file.filename().string(),
+                        {bytes(&h, sizeof h), key, bytes(pixels.data(), pixels.size() * 4), bytes(&sum, sizeof sum)},
+                        Durability::kCache);
 }
 
-// The folders other builds left are of no use to this one.
+// A file this program writes into a build's folder: "<16 hex digits>.px", or its temporary.
+bool IsPictureFileName(const std::string& name) {
+    if (name.size() < 19 || name.compare(16, 3, ".px") != 0) return false;
+    for (std::size_t i = 0; i < 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return name.size() == 19 || name.compare(19, 5, ".tmp-") == 0;
+}
+
+// The folders other builds left are of no use to this one. Only what this program makes is
+// removed: a real folder (never a link) named art-..., and in it only picture files; anything
+// else there stays, and with it the folder.
 void PruneOtherBuilds(const std::filesystem::path& mine) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(mine.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path() != mine && name.rfind("art-", 0) == 0) std::filesystem::remove_all(entry.path(), ec);
+        if (entry.path() == mine || name.rfind("art-", 0) != 0) continue;
+        struct stat st{};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        std::error_code inner;
+        for (const auto& file : std::filesystem::directory_iterator(entry.path(), inner)) {
+            struct stat fst{};
+            if (IsPictureFileName(file.path().filename().string()) && ::lstat(file.path().c_str(), &fst) == 0 &&
+                S_ISREG(fst.st_mode))
+                ::unlink(file.path().c_str());
+        }
+        ::rmdir(entry.path().c_str());  // fails, leaving it, when anything else is in it
+    }
+    // This build's own temporaries of writes that died.
+    for (const auto& file : std::filesystem::directory_iterator(mine, ec)) {
+        const std::string name = file.path().filename().string();
+        if (name.size() > 19 && IsPictureFileName(name))
+            RemoveOldTemporaries(mine, name.substr(0, 19), kDeadTemporaryAge);
     }
 }
 
@@ -180,6 +223,16 @@ void KeepPicturesIn(const std::filesystem::path& root, const std::string& buildN
     folder.clear();
     pruned = false;
     if (root.empty() || buildName.empty()) return;
+    // The cache folder is the program's own: a link in its place could lead the pruning of
+    // old builds' pictures anywhere, so it is never followed.
+    const std::filesystem::path parent = root.has_parent_path() ? root.parent_path() : std::filesystem::path(".");
+    std::string problem = MakeDataFolder(parent);
+    if (problem.empty()) problem = MakeDataSubfolder(parent, root.filename().string());
+    if (problem.empty()) problem = MakeDataSubfolder(root, "art-" + buildName);
+    if (!problem.empty()) {
+        log::Warn(problem + "; pictures are drawn at every start");
+        return;
+    }
     folder = root / ("art-" + buildName);
 }
 
@@ -207,8 +260,6 @@ std::vector<std::uint32_t> DrawKept(const std::string& key, int width, int heigh
     if (pixels.size() != static_cast<std::size_t>(width) * height) return pixels;
     {
         std::lock_guard lock(mutex);
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
         if (!pruned) {
             PruneOtherBuilds(dir);
             pruned = true;

@@ -1,9 +1,11 @@
 // Pictures kept between runs: the pixels of a drawn picture are written to a folder
 // the first time and read back on later starts, so a start does not draw its art
 // again. Files belong to one build of the program (its build ID names their folder;
-// folders of other builds are removed) and carry their key and a checksum, so a
+// the picture files of other builds' folders are removed, and the folders once empty)
+// and carry their key and a checksum, so a
 // file from another build, a damaged file or a hash collision is never shown: the
-// picture is drawn again and the file rewritten. Off until a folder is given.
+// picture is drawn again and the file rewritten. Off until a folder is given, and
+// when the folder (or a folder in it) is a link: nothing there is ever followed.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -1,20 +1,19 @@
-// Persisted audio volumes: parse, and the atomic write (temp file, fsync, rename, fsync directory).
+// Persisted audio volumes: parse, and the write through the data folder's one way of replacing a file.
 #include "platform/audio/audio_settings.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
-#include "platform/core/atomic_file.h"
+#include "platform/store/data_files.h"
 
 namespace tf::audio {
 namespace {
 
 // Settings files are tiny; anything bigger is not ours.
-constexpr std::uintmax_t kMaxFileBytes = 4096;
+constexpr std::size_t kMaxFileBytes = 4096;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -72,34 +71,13 @@ bool ParseVolume(std::string_view text, float& out) {
 LoadResult LoadVolumes(const std::filesystem::path& file) {
     LoadResult result;
     if (file.empty()) return result;
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return result;
-    if (ec) {
-        result.problem = "cannot read: " + ec.message();
+    std::string text;
+    const FileRead read = ReadSmallFile(file, kMaxFileBytes, text, LinkRule::kRefuse);
+    if (read.missing) return result;
+    if (!read.ok) {
+        result.problem = read.problem;
         return result;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
-        result.problem = "not a regular file";
-        return result;
-    }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        result.problem = ec ? "cannot read: " + ec.message() : std::string("file too large");
-        return result;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        result.problem = "cannot open";
-        return result;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        result.problem = "read error";
-        return result;
-    }
-    const std::string text = buffer.str();
     StoredVolumes volumes;
     std::size_t lineNo = 0;
     std::string_view rest = text;
@@ -144,7 +122,11 @@ std::string SaveVolumes(const std::filesystem::path& file, const StoredVolumes& 
     put("SFX", volumes.sfx);
     put("Bgm", volumes.bgm);
     put("music", volumes.music);
-    return WriteFileAtomically(file, text);
+    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (std::string err = MakeDataFolder(dir); !err.empty()) return err;
+    // A copy killed while writing leaves its temporary; a day later it is surely dead.
+    RemoveOldTemporaries(dir, file.filename().string(), kDeadTemporaryAge);
+    return WriteDataFile(dir, file.filename().string(), {text});
 }
 
 }  // namespace tf::audio

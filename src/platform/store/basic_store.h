@@ -31,6 +31,8 @@ protected:
     // Persist entries(); on failure say why with one Warn (none when the store already said once
     // that it will never save) and return false.
     virtual bool Flush() = 0;
+    // Another store owns the folder: every save will fail, whoever tells the player says so once.
+    void MarkReadOnly() { record_.readOnly = true; }
     IntMap& entries() { return entries_; }
     const IntMap& entries() const { return entries_; }
 

@@ -47,8 +47,21 @@ bool LinkUnsupported(int err) {
 
 class FileStore final : public BasicStore {
 public:
-    FileStore(fs::path directory, std::string setting, FileSystem& files)
-        : dir_(std::move(directory)), setting_(std::move(setting)), fs_(files), lock_(files) {}
+    // The store's folder is parent/subfolder (parent itself when subfolder is empty).
+    FileStore(fs::path parent, std::string subfolder, std::string setting, FileSystem& files)
+        : parent_(std::move(parent)),
+          subfolder_(std::move(subfolder)),
+          dir_(subfolder_.empty() ? parent_ : parent_ / subfolder_),
+          setting_(std::move(setting)),
+          fs_(files),
+          lock_(files) {}
+
+    // Makes the store's folder where missing: empty when it is usable, else why not. A
+    // subfolder is never reached through a link.
+    std::string PrepareFolder() const {
+        if (std::string err = MakeFolder(parent_); !err.empty() || subfolder_.empty()) return err;
+        return MakeInnerFolder(parent_, subfolder_);
+    }
 
     void Open();
 
@@ -68,6 +81,8 @@ private:
     void Load();
     std::string WritePrefs(const std::string& bytes);
 
+    fs::path parent_;
+    std::string subfolder_;
     fs::path dir_;
     std::string setting_;  // empty: the key lives in store.key
     FileSystem& fs_;
@@ -76,9 +91,16 @@ private:
     bool prefs_checked_ = false;  // prefs.dat was loaded, moved aside or found missing
     bool read_only_ = false;      // another store holds the folder
     bool unlocked_said_ = false;
+    bool unopenable_said_ = false;
     std::string blocked_;         // non-empty: why Save must not write
     std::string read_error_;
 };
+
+void SayOnce(bool& said, const std::string& line) {
+    if (said) return;
+    said = true;
+    WarnNoThrow(line);
+}
 
 bool FileStore::MayWrite() {
     if (read_only_) return false;
@@ -86,16 +108,18 @@ bool FileStore::MayWrite() {
     switch (lock_.Acquire(dir_, detail)) {
         case FolderLock::State::kOtherCopy:
             read_only_ = true;
+            MarkReadOnly();
             WarnNoThrow("another copy of the game is using " + dir_.string() +
                         "; this copy keeps its settings in memory only and will not save them");
             return false;
         case FolderLock::State::kUnsupported:
-            if (!unlocked_said_) {
-                unlocked_said_ = true;
-                WarnNoThrow(detail + "; saving without the lock, so two copies of the game could save over "
-                                     "each other's settings");
-            }
+            SayOnce(unlocked_said_, detail + "; saving without the lock, so two copies of the game could save over "
+                                             "each other's settings");
             return true;
+        case FolderLock::State::kUnopenable:
+            SayOnce(unopenable_said_, detail + ", so another copy of the game may be saving there; this copy will "
+                                               "not save until it can open it");
+            return false;
         case FolderLock::State::kHeld:
         case FolderLock::State::kNotTried:  // no lock file possible: the write will fail on its own
             return true;
@@ -263,19 +287,18 @@ void FileStore::Open() {
         WarnNoThrow("settings cannot be loaded or saved: " + blocked_);
         return;
     }
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (ec) {
+    if (std::string err = PrepareFolder(); !err.empty()) {
         // Nothing exists there to load; Save tries again, in case the folder becomes available.
-        WarnNoThrow("cannot create data folder " + dir_.string() + " (" + ec.message() +
-                    "); starting with empty settings");
+        WarnNoThrow(err + "; starting with empty settings");
         return;
     }
     if (MayWrite()) {
-        // Temporaries of saves that died; prefs.dat itself is still whole. Younger ones are
-        // left: on a filesystem that ignores the lock they may be another copy's save in flight.
-        RemoveStaleTemporaries(fs_, dir_, "prefs.dat.tmp", kStaleTemporaryAge);
-        RemoveStaleTemporaries(fs_, dir_, "store.key.tmp", kStaleTemporaryAge);
+        // Temporaries of saves that died; prefs.dat itself is still whole. Under the lock only
+        // this store writes here, so every one is a dead save's; without it younger ones are
+        // left, as they may be another copy's save in flight.
+        const auto age = lock_.state() == FolderLock::State::kHeld ? std::chrono::seconds{0} : kStaleTemporaryAge;
+        RemoveStaleTemporaries(fs_, dir_, "prefs.dat.tmp", age);  // older builds named one without a dash
+        RemoveStaleTemporaries(fs_, dir_, "store.key.tmp", age);
     }
     if (std::string err = ResolveKey(); !err.empty()) {
         WarnNoThrow("settings key unavailable: " + err + "; starting with empty settings" +
@@ -288,15 +311,10 @@ void FileStore::Open() {
 // Empty string once the new file is in place and the folder synced; otherwise the old file (or,
 // when only the folder sync failed, possibly already the new one) is whole, and why.
 std::string FileStore::WritePrefs(const std::string& bytes) {
-    std::string tmp;
-    if (std::string err = WriteTemporary(fs_, dir_, kPrefsTempPrefix, bytes, tmp); !err.empty()) return err;
-    if (fs_.Rename(tmp, prefs_path().string()) != 0) {
-        const int rename_err = errno;
-        fs_.Unlink(tmp);
-        return "cannot replace " + prefs_path().string() + ": " + ErrnoText(rename_err);
-    }
-    prefs_checked_ = true;
-    return SyncDirectory(fs_, dir_);
+    bool renamed = false;
+    std::string err = ReplaceFile(fs_, dir_, kPrefsName, {bytes}, true, &renamed);
+    if (renamed) prefs_checked_ = true;  // the new file stands, whatever the folder sync said
+    return err;
 }
 
 bool FileStore::Flush() {
@@ -305,10 +323,8 @@ bool FileStore::Flush() {
             WarnNoThrow("settings not saved: " + blocked_);
             return false;
         }
-        std::error_code ec;
-        fs::create_directories(dir_, ec);
-        if (ec) {
-            WarnNoThrow("settings not saved: cannot create data folder " + dir_.string() + " (" + ec.message() + ")");
+        if (std::string err = PrepareFolder(); !err.empty()) {
+            WarnNoThrow("settings not saved: " + err);
             return false;
         }
         if (!MayWrite()) return false;  // read-only, and said so once
@@ -346,18 +362,30 @@ bool FileStore::Flush() {
 std::unique_ptr<Store> OpenFileStore(const FileStoreOptions& options) {
     FileSystem& files = options.fileSystem ? *options.fileSystem : SystemFileSystem();
     std::string setting = options.key;
-    if (setting.empty()) {
+    // The setting names the save file's key; a store of a subfolder always keeps its own.
+    if (setting.empty() && options.subfolder.empty()) {
         if (const char* env = std::getenv("TILEFALL_STORE_KEY")) setting = env;
     }
     try {
-        auto store = std::make_unique<store_detail::FileStore>(options.directory, setting, files);
+        if (!options.subfolder.empty()) {
+            // A link (or anything but a folder) at the name leads outside the data folder: the
+            // store keeps its values for this run only and touches nothing there.
+            const std::string made = store_detail::MakeFolder(options.directory);
+            if (made.empty()) {
+                if (std::string err = store_detail::MakeInnerFolder(options.directory, options.subfolder); !err.empty()) {
+                    store_detail::WarnNoThrow(err + "; its values are kept for this run only");
+                    return CreateMemoryStore();
+                }
+            }
+        }
+        auto store = std::make_unique<store_detail::FileStore>(options.directory, options.subfolder, setting, files);
         store->Open();
         return store;
     } catch (...) {
         // Whatever failed midway left prefs.dat unaccounted for, and a fresh store will not
         // write over a prefs.dat it never looked at.
         store_detail::WarnNoThrow("settings could not be loaded (out of memory); starting with empty settings");
-        return std::make_unique<store_detail::FileStore>(options.directory, setting, files);
+        return std::make_unique<store_detail::FileStore>(options.directory, options.subfolder, setting, files);
     }
 }
 

@@ -18,6 +18,7 @@ int FileSystem::Fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int FileSystem::Close(int fd) { return ::close(fd); }
 int FileSystem::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSystem::Lstat(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st); }
+int FileSystem::Stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }
 int FileSystem::Rename(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
 int FileSystem::Link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
 int FileSystem::Unlink(const std::string& path) { return ::unlink(path.c_str()); }

@@ -22,6 +22,7 @@ public:
     virtual int Close(int fd);
     virtual int Flock(int fd, int operation);
     virtual int Lstat(const std::string& path, struct stat* st);
+    virtual int Stat(const std::string& path, struct stat* st);
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Link(const std::string& from, const std::string& to);
     virtual int Unlink(const std::string& path);

@@ -16,6 +16,7 @@ class FileSystem;
 struct SaveRecord {
     std::uint64_t failures = 0;  // failed saves since the store was opened
     bool lastFailed = false;     // the latest save failed (a later success clears it)
+    bool readOnly = false;       // another copy of the game owns the folder: this store never saves
 };
 
 class Store {
@@ -38,11 +39,16 @@ std::unique_ptr<Store> CreateMemoryStore();
 
 struct FileStoreOptions {
     std::filesystem::path directory;  // the data folder; created if missing
-    // Secret key setting. Empty: TILEFALL_STORE_KEY from the environment, else a random
-    // per-device key kept in <directory>/store.key (created with mode 0600 on first use).
+    // Secret key setting. Empty: TILEFALL_STORE_KEY from the environment (not for a subfolder),
+    // else a random per-device key kept in store.key (created with mode 0600 on first use).
     std::string key;
     // Where the store's system calls go; null: the real file system. Tests inject faults here.
     FileSystem* fileSystem = nullptr;
+    // Non-empty: the store lives in directory/subfolder (records/, services/), a folder of its
+    // own made 0700 and never reached through a link (a link there gives a store for the run
+    // only, with a Warn). Its key is always its own store.key: TILEFALL_STORE_KEY is the save
+    // file's key only.
+    std::string subfolder{};
 };
 
 // Never null, never throws: problems give a Warn and an empty store that still saves to the

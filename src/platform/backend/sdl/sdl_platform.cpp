@@ -633,14 +633,14 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
     // Work posted from another thread wakes the idle wait (SDL_PushEvent is thread-safe).
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent != static_cast<Uint32>(-1))
-        engine.onPost = [wakeEvent] {
+        engine.SetPostHook([wakeEvent] {
             SDL_Event e{};
             e.type = wakeEvent;
             SDL_PushEvent(&e);
-        };
+        });
     struct ResetHook {
         Engine& engine;
-        ~ResetHook() { engine.onPost = nullptr; }
+        ~ResetHook() { engine.SetPostHook(nullptr); }
     } resetHook{engine};
     while (!engine.quitRequested) {
         const auto frame = framePeriod();

@@ -244,13 +244,18 @@ void SdlRenderer::BlendOwn(const Cached& c, const IntRect& r, Color tint) {
     SDL_RenderFlush(renderer_);  // what SDL was asked to draw before lies beneath
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
-    // SDL clips its copies to the clip rectangle (in the viewport) or to the window.
-    IntRect clip{0, 0, surface_->w, surface_->h};
+    // SDL clips its copies to the viewport, and within it to the clip rectangle: nothing
+    // reaches the bars a window keeps beside the picture.
+    SDL_Rect clipped{0, 0, surface_->w, surface_->h};
+    if (view.w > 0 && view.h > 0) SDL_IntersectRect(&clipped, &view, &clipped);
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect cr{};
         SDL_RenderGetClipRect(renderer_, &cr);
-        clip = {cr.x + view.x, cr.y + view.y, cr.w, cr.h};
+        cr.x += view.x;
+        cr.y += view.y;
+        if (!SDL_IntersectRect(&clipped, &cr, &clipped)) clipped = {0, 0, 0, 0};
     }
+    const IntRect clip{clipped.x, clipped.y, clipped.w, clipped.h};
     const PixelFrame frame{static_cast<std::uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
     const Modulation mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     if (c.uniform == Cached::Uniform::Yes)

@@ -2,15 +2,14 @@
 #include "platform/backend/sdl/window_settings.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
-#include "platform/core/atomic_file.h"
+#include "platform/store/data_files.h"
 
 namespace tf::sdl {
 namespace {
 
-constexpr std::uintmax_t kMaxBytes = 1024;  // anything bigger is not ours
+constexpr std::size_t kMaxBytes = 1024;  // anything bigger is not ours
 constexpr int kLargestCoordinate = 1 << 20;
 
 bool ParseInt(std::string_view text, int lo, int hi, int& out) {
@@ -25,19 +24,14 @@ bool ParseInt(std::string_view text, int lo, int hi, int& out) {
 
 WindowSettingsLoad LoadWindowSettings(const std::filesystem::path& file) {
     WindowSettingsLoad result;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return result;
-    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMaxBytes || ec) {
-        result.problem = "not a window settings file";
+    std::string bytes;
+    const FileRead read = ReadSmallFile(file, kMaxBytes, bytes, LinkRule::kRefuse);
+    if (read.missing) return result;
+    if (!read.ok) {
+        result.problem = "not a window settings file (" + read.problem + ")";
         return result;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        result.problem = "cannot read it";
-        return result;
-    }
+    std::istringstream text(bytes);
     WindowSettings s;
     bool w = false, h = false, x = false, y = false;
     std::string line;
@@ -74,7 +68,11 @@ std::string SaveWindowSettings(const std::filesystem::path& file, const WindowSe
     if (s.hasSize) text += "width=" + std::to_string(s.width) + "\nheight=" + std::to_string(s.height) + "\n";
     if (s.hasPosition) text += "x=" + std::to_string(s.x) + "\ny=" + std::to_string(s.y) + "\n";
     text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
-    return WriteFileAtomically(file, text);
+    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (std::string err = MakeDataFolder(dir); !err.empty()) return err;
+    // A copy killed while writing leaves its temporary; a day later it is surely dead.
+    RemoveOldTemporaries(dir, file.filename().string(), kDeadTemporaryAge);
+    return WriteDataFile(dir, file.filename().string(), {text});
 }
 
 }  // namespace tf::sdl
