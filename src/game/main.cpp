@@ -2,7 +2,7 @@
 #include "game/main.h"
 
 #include "frontend/mode_image.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "platform/core/log.h"

@@ -31,6 +31,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 #include "shared/calendar.h"
+#include "shared/play_choice.h"
+#include "shared/store_keys.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 // Main: Classic stages, their targets and the stage-clear icon.
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 

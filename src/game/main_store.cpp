@@ -1,6 +1,6 @@
 // Main: saved data and best scores in the persistent store.
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 
 namespace tf {
