@@ -20,6 +20,18 @@ void Step(Clock& clock, Scheduler& s) {
     s.RunDueCalls();
 }
 
+// A scheduler on its own clock, one owner, and what ran, in order.
+struct Schedule {
+    Clock clock;
+    Scheduler s{clock};
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    std::vector<std::string> log;
+    Scheduler::Owner Of() const { return {owner, owner.get()}; }
+    void Note(std::string what, float delay) {
+        s.Invoke(Of(), what, [this, what] { log.push_back(what); }, delay);
+    }
+};
+
 Routine Ticks(std::vector<std::string>& log) {
     log.push_back("start");
     co_await WaitForSeconds{0.3f};
@@ -29,60 +41,50 @@ Routine Ticks(std::vector<std::string>& log) {
 }
 
 TEST(Scheduler, RunsRoutinesAndCallsOnTheClockAlone) {
-    Clock clock;
-    Scheduler s(clock);
-    auto owner = std::make_shared<int>(0);
-    std::vector<std::string> log;
-    s.Start({owner, owner.get()}, Ticks(log), "ticks");
-    s.Invoke({owner, owner.get()}, "late", [&] { log.push_back("call"); }, 0.2f);
-    ASSERT_EQ(log, std::vector<std::string>{"start"});
-    EXPECT_TRUE(s.IsRunning(owner.get(), "ticks"));
-    ASSERT_TRUE(s.EarliestDeadline().has_value());
-    EXPECT_DOUBLE_EQ(*s.EarliestDeadline(), 0.2f);
+    Schedule t;
+    t.s.Start(t.Of(), Ticks(t.log), "ticks");
+    t.Note("call", 0.2f);
+    ASSERT_EQ(t.log, std::vector<std::string>{"start"});
+    EXPECT_TRUE(t.s.IsRunning(t.owner.get(), "ticks"));
+    ASSERT_TRUE(t.s.EarliestDeadline().has_value());
+    EXPECT_DOUBLE_EQ(*t.s.EarliestDeadline(), 0.2f);
 
     int frames = 0;
-    while (log.size() < 4 && frames < 100) {
-        Step(clock, s);
+    while (t.log.size() < 4 && frames < 100) {
+        Step(t.clock, t.s);
         ++frames;
-        s.Collect();
+        t.s.Collect();
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "call", "after 0.3 s", "next frame"}));
+    EXPECT_EQ(t.log, (std::vector<std::string>{"start", "call", "after 0.3 s", "next frame"}));
     EXPECT_EQ(frames, 19);  // 18 frames of 1/60 s are 0.3 s; one more for the next frame
-    EXPECT_EQ(s.routineCount(), 0u);
-    EXPECT_FALSE(s.EarliestDeadline().has_value());
+    EXPECT_EQ(t.s.routineCount(), 0u);
+    EXPECT_FALSE(t.s.EarliestDeadline().has_value());
 }
 
 TEST(Scheduler, NothingOfAnOwnerThatHasGoneResumesOrRuns) {
-    Clock clock;
-    Scheduler s(clock);
-    auto owner = std::make_shared<int>(0);
-    std::vector<std::string> log;
-    s.Start({owner, owner.get()}, Ticks(log), "ticks");
-    s.Invoke({owner, owner.get()}, "late", [&] { log.push_back("call"); }, 0.1f);
-    owner.reset();
-    for (int i = 0; i < 60; ++i) Step(clock, s);
-    EXPECT_EQ(log, std::vector<std::string>{"start"});
-    EXPECT_EQ(s.routineCount(), 0u);
-    s.Collect();
-    EXPECT_FALSE(s.EarliestDeadline().has_value());
-    EXPECT_FALSE(s.WaitsForAFrame());
+    Schedule t;
+    t.s.Start(t.Of(), Ticks(t.log), "ticks");
+    t.Note("call", 0.1f);
+    t.owner.reset();
+    for (int i = 0; i < 60; ++i) Step(t.clock, t.s);
+    EXPECT_EQ(t.log, std::vector<std::string>{"start"});
+    EXPECT_EQ(t.s.routineCount(), 0u);
+    t.s.Collect();
+    EXPECT_FALSE(t.s.EarliestDeadline().has_value());
+    EXPECT_FALSE(t.s.WaitsForAFrame());
 }
 
 TEST(Scheduler, DueCallsRunInDueOrderAndACancelledOneDoesNot) {
-    Clock clock;
-    Scheduler s(clock);
-    auto owner = std::make_shared<int>(0);
-    const Scheduler::Owner o{owner, owner.get()};
-    std::vector<std::string> log;
-    s.Invoke(o, "b", [&] { log.push_back("b"); }, 0.05f);
-    s.Invoke(o, "a", [&] {
-        log.push_back("a");
-        s.Cancel(owner.get(), "c");
+    Schedule t;
+    t.Note("b", 0.05f);
+    t.s.Invoke(t.Of(), "a", [&] {
+        t.log.push_back("a");
+        t.s.Cancel(t.owner.get(), "c");
     }, 0.01f);
-    s.Invoke(o, "c", [&] { log.push_back("c"); }, 0.05f);
-    for (int i = 0; i < 10; ++i) Step(clock, s);
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
-    EXPECT_FALSE(s.IsInvoking(owner.get(), "c"));
+    t.Note("c", 0.05f);
+    for (int i = 0; i < 10; ++i) Step(t.clock, t.s);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(t.s.IsInvoking(t.owner.get(), "c"));
 }
 
 }  // namespace
