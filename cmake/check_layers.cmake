@@ -3,7 +3,9 @@
 #   rules  platform  shared  assets  services  effects  frontend  game  scenes  app
 # The rules (board, modes, solver) use the standard library alone: they include
 # nothing of the project but themselves. Within platform, only backend/ may include backend/ (the engine layer never knows
-# which back end runs it). Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+# which back end runs it), and core/ and time/ (objects, behaviours, handles, the clock, routines, the scheduler) are
+# the bottom of the engine: they include only each other, never the engine (platform/engine.h) that is built on them.
+# Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
 set(LAYERS rules platform shared assets services effects frontend game scenes app)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
@@ -30,6 +32,10 @@ foreach(i RANGE ${last})
       endif()
       if(folder STREQUAL "platform" AND target MATCHES "^platform/backend/" AND NOT shown MATCHES "^platform/backend/")
         string(APPEND problems "  ${shown} includes ${target} (only back ends know a back end)\n")
+      endif()
+      if(shown MATCHES "^platform/(core|time)/" AND top STREQUAL "platform"
+         AND NOT target MATCHES "^platform/(core|time)/")
+        string(APPEND problems "  ${shown} includes ${target} (core/ and time/ sit below the rest of the engine)\n")
       endif()
     endforeach()
   endforeach()

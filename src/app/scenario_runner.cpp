@@ -36,7 +36,7 @@
 #include "platform/engine.h"
 #include "platform/sdk/local_sdks.h"
 #include "platform/sdk/untraced_store.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/store/data_files.h"
 #include "platform/store/store.h"
 #include "scenes/game_scene.h"

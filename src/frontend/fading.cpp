@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/trace.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 #include "platform/render/gui.h"
 

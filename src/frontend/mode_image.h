@@ -1,6 +1,6 @@
 // ModeImage: the icon of the current mode in the game scene's score line.
 #pragma once
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 

@@ -1,7 +1,7 @@
 // PlayOptions: 0/1 values in the game's store.
 #include "frontend/play_options.h"
 
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/render/components.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
-#include "shared/game_mode.h"
+#include "shared/store_keys.h"
 
 namespace tf {
 

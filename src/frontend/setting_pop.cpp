@@ -2,7 +2,7 @@
 #include "frontend/setting_pop.h"
 
 #include "frontend/ui_manager.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "platform/sdk/ad_settings.h"

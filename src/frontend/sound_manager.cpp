@@ -1,7 +1,7 @@
 // SoundManager: the sound switch.
 #include "frontend/sound_manager.h"
 
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 
 namespace tf {

@@ -6,11 +6,13 @@
 #include "frontend/screen_over_everything.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_manager.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "platform/time/wall_clock.h"
 #include "shared/calendar.h"
+#include "shared/play_choice.h"
+#include "shared/store_keys.h"
 #include "services/ad_manager.h"
 
 namespace tf {

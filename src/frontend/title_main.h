@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 

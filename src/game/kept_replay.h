@@ -17,7 +17,7 @@
 #include "platform/store/store.h"
 #include "platform/time/random.h"
 #include "shared/calendar.h"
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 
 namespace tf {
 

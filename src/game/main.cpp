@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "frontend/mode_image.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "frontend/popup_manager.h"
 #include "frontend/sound_manager.h"
 #include "platform/core/log.h"

@@ -11,8 +11,9 @@
 //   main_store.cpp    saved data and best scores
 //   main_records.cpp  statistics of play and the daily board (beside the modes)
 //   main_watch.cpp    each game's log of taps, kept when best, and watching a kept game
-//   effects/lay_in.cpp, effects/score_effects.cpp   the board's lay-in and effects
-//   services/game_services.cpp                      leaderboards, achievements, adverts
+//   main_lay_in.cpp   the intro panel and the board's lay-in
+//   main_effects.cpp  bursts, flying score numbers, the group's total, praise
+//   main_services.cpp leaderboards, achievements, the interstitials between stages
 // Flags that keep the player out while a sequence runs: userInputEnabled (a pop
 // moves blocks), _finished (board or game ended), _onProcessing (a lay-in runs;
 // refuses only the pause button), _gameOver (the end sequence has begun).
@@ -31,6 +32,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/render/components.h"
 #include "shared/calendar.h"
+#include "shared/play_choice.h"
+#include "shared/store_keys.h"
 
 namespace tf {
 

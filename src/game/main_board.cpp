@@ -1,7 +1,7 @@
 // Main: the grid, selection, and the board model that finds groups and the board end.
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 
 namespace tf {

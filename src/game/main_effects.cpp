@@ -4,7 +4,7 @@
 
 #include "effects/particle_sort_order.h"
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 
 namespace tf {

@@ -2,7 +2,7 @@
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "services/ad_manager.h"

@@ -2,7 +2,7 @@
 // Classic creates the blocks 4.6 s after the start, Move and Timed 3.9 s, OneStage 1 s;
 // rows fall one per frame, lowest first, each for 0.7 s, with one landing sound per row.
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
 

@@ -7,7 +7,7 @@
 #include "frontend/screen_over_everything.h"
 #include "game/main.h"
 #include "platform/core/trace.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 
 namespace tf {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/engine.h"
 
 namespace tf {

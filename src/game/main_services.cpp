@@ -2,7 +2,7 @@
 // interstitial cadence between Classic stages. Every call but sign-in first asks
 // whether the player is signed in; results are never read.
 #include "game/main.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "services/ad_manager.h"
 #include "services/online_ids.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 

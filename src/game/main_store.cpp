@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "platform/core/log.h"
 
 namespace tf {

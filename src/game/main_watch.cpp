@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 
 namespace tf {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/store/store.h"
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 
 namespace tf {
 

@@ -1,10 +1,10 @@
-// Value types of the game scene: a board cell and a screen touch (the play mode is
-// shared with the title).
+// Value types of the game scene: a board cell and the play mode (both the rules')
+// and a screen touch.
 #pragma once
 #include <cstdint>
 
 #include "rules/cell_index.h"
-#include "shared/game_mode.h"
+#include "rules/game_mode.h"
 
 namespace tf {
 

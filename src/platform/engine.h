@@ -15,8 +15,11 @@
 //  10. a requested scene load replaces the scene (persistent objects are kept);
 //      the new scene's objects get Awake at once and Start next frame
 // The engine is single-threaded; other threads hand work over with Post().
+// Its parts live in files of their own: the frame and input (engine.cpp), objects
+// and destruction (engine_objects.cpp), scenes (engine_scenes.cpp), tweens and
+// particles (engine_tweens.cpp), drawing (engine_draw.cpp), the idle question
+// (engine_due.cpp); routines and delayed calls are the scheduler's (time/scheduler.h).
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,10 +29,12 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/object_host.h"
 #include "platform/input/input.h"
 #include "platform/render/draw_list.h"
 #include "platform/time/clock.h"
 #include "platform/time/random.h"
+#include "platform/time/scheduler.h"
 #include "platform/tween/tween.h"
 
 namespace tf {
@@ -54,10 +59,10 @@ struct Services {
     Store* records = nullptr;  // statistics and daily records, apart from the save (none: in memory)
 };
 
-class Engine {
+class Engine : public ObjectHost {
 public:
     Engine();
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -156,7 +161,6 @@ public:
     // ---- drawing
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
-    void MarkChanged() { changed_ = true; }
     DrawList BuildDrawList();
     // How the pointer makes an object look: the button or toggle it belongs to is
     // under the mouse (brighter) or held down (sunk and a little darker).
@@ -191,13 +195,20 @@ public:
     bool multiTouchEnabled = true;  // false: only the first finger down is reported
 
     // ---- routines and calls (used through Behaviour)
-    void StartRoutine(Behaviour* owner, Routine routine, std::string name);
-    void StopRoutines(Behaviour* owner, std::string_view name);  // empty name: all of them
-    bool IsRoutineRunning(const Behaviour* owner, std::string_view name) const;
-    void AddInvoke(Behaviour* owner, std::string name, std::function<void()> fn, float delay);
-    bool IsInvoking(const Behaviour* owner, std::string_view name) const;
-    void CancelInvokes(const Behaviour* owner, std::string_view name);  // empty name: all
-    std::size_t routineCount() const;
+    Scheduler& scheduler() override { return scheduler_; }
+    void StartRoutine(Behaviour* owner, Routine routine, std::string name) {
+        scheduler_.Start({owner->token(), owner}, std::move(routine), std::move(name));
+    }
+    void StopRoutines(Behaviour* owner, std::string_view name) { scheduler_.Stop(owner, name); }  // empty name: all
+    bool IsRoutineRunning(const Behaviour* owner, std::string_view name) const {
+        return scheduler_.IsRunning(owner, name);
+    }
+    void AddInvoke(Behaviour* owner, std::string name, std::function<void()> fn, float delay) {
+        scheduler_.Invoke({owner->token(), owner}, std::move(name), std::move(fn), delay);
+    }
+    bool IsInvoking(const Behaviour* owner, std::string_view name) const { return scheduler_.IsInvoking(owner, name); }
+    void CancelInvokes(const Behaviour* owner, std::string_view name) { scheduler_.Cancel(owner, name); }  // empty: all
+    std::size_t routineCount() const { return scheduler_.routineCount(); }
 
     // Runs at the very end of every frame (the audio service reclaims its sources there).
     std::function<void()> onFrameEnd;
@@ -208,41 +219,17 @@ private:
     friend class GameObject;
     friend class Behaviour;
     bool skipDraw_ = false;  // a frame of Advance that is not drawn
-    struct Task {
-        std::uint64_t id = 0;
-        Routine::Handle handle;
-        std::weak_ptr<void> owner;
-        const Behaviour* ownerPtr = nullptr;
-        std::string name;
-        WaitKind wait = WaitKind::None;
-        double deadline = 0;
-        std::uint64_t readyFrame = 0;  // NextFrame / EndOfFrame: earliest frame
-        bool dead = false;
-        bool running = false;
-    };
-    struct Call {
-        std::uint64_t id = 0;
-        std::weak_ptr<void> owner;
-        const Behaviour* ownerPtr = nullptr;
-        std::string name;
-        std::function<void()> fn;
-        double due = 0;
-    };
     struct PendingDestroy {
         ObjectHandle handle;
         double due = 0;
     };
 
     void Register(GameObject* go);
-    void RegisterBehaviour(Behaviour* b);
+    void RegisterBehaviour(Behaviour* b) override;
     void AwakeObject(GameObject* go);
-    void OnActivated(GameObject* go);
-    void OnDeactivated(GameObject* go);
+    void OnActivated(GameObject* go) override;
+    void OnDeactivated(GameObject* go) override;
     void DestroyNow(GameObject* go);
-    void ResumeTask(Task& task);
-    void ScheduleAfterStep(Task& task);
-    void RunRoutineStep(WaitKind kind);
-    void RunDueCalls();
     void AdvanceTweens();
     void RunDestructions();
     void Draw();
@@ -252,6 +239,7 @@ private:
     GameObject* CloneTree(const GameObject* original, GameObject* parent);
 
     Clock clock_;
+    Scheduler scheduler_{clock_};
     RandomSource random_;
     FrameInput pendingInput_, input_;
     struct ScriptedPointer {
@@ -274,14 +262,9 @@ private:
     int batchDepth_ = 0;
     std::vector<GameObject*> awakeBatch_;
 
-    std::deque<Task> tasks_;
-    std::uint64_t nextTaskId_ = 1;
-    std::vector<Call> calls_;
-    std::uint64_t nextCallId_ = 1;
     std::vector<std::unique_ptr<TweenState>> tweens_;
     std::uint64_t nextTweenId_ = 1;
     std::vector<PendingDestroy> destroys_;
-    bool inEndOfFrame_ = false;
 
     std::vector<std::pair<int, SceneBuilder>> sceneBuilders_;
     int activeScene_ = -1;
@@ -289,7 +272,6 @@ private:
     bool buildingScene_ = false;
 
     Renderer* renderer_ = nullptr;
-    bool changed_ = true;
     bool fullRedraw_ = true;  // the next draw list asks for the whole picture
     std::vector<OverlayItem> overlay_, lastOverlay_;
     ObjectHandle pressedTarget_;  // the button or toggle a press began on
@@ -300,6 +282,11 @@ private:
 };
 
 // Unity-style conveniences over Engine::Current().
+namespace Random {
+int Range(int minInclusive, int maxExclusive);
+float Range(float minInclusive, float maxInclusive);
+}  // namespace Random
+
 namespace Time {
 float deltaTime();
 float unscaledDeltaTime();

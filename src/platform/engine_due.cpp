@@ -1,6 +1,7 @@
 // When the engine next has work: the question an idle window loop asks before it
 // sleeps. Kept apart from the frame itself; it only reads the schedules.
 #include <algorithm>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/render/components.h"
@@ -36,12 +37,8 @@ double Engine::SecondsUntilDue() {
         if (d <= 0) return 0;
         if (d < kNothingDue) due = std::min(due, scale > 0 ? d / scale : kNothingDue);
     }
-    for (const Task& t : tasks_) {
-        if (t.dead) continue;
-        if (t.wait != WaitKind::Seconds) return 0;
-        due = std::min(due, untilScaled(t.deadline));
-    }
-    for (const Call& c : calls_) due = std::min(due, untilScaled(c.due));
+    if (scheduler_.WaitsForAFrame()) return 0;
+    if (std::optional<double> deadline = scheduler_.EarliestDeadline()) due = std::min(due, untilScaled(*deadline));
     for (const PendingDestroy& d : destroys_) due = std::min(due, untilScaled(d.due));
     // A button shown pressed from the keyboard rises again on the clock's real time.
     if (flashTarget_.slot) due = std::min(due, std::max(0.0, flashUntil_ - clock_.unscaledTime));

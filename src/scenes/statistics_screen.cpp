@@ -5,7 +5,7 @@
 #include "game/daily.h"
 #include "game/kept_replay.h"
 #include "game/statistics.h"
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "scenes/scene_kit.h"
 #include "scenes/sdk_screens.h"
 

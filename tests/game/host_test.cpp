@@ -2,7 +2,7 @@
 // stops the music as in the window program, and a missing service is loud.
 #include <gtest/gtest.h>
 
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 #include "game_fixture.h"
 #include "trace_log.h"
 

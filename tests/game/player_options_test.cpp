@@ -125,16 +125,16 @@ std::string PairThenEnd(const std::string& storedBest) {
            "scene 1\nwait 6.5\ntap 0 9\ntap 0 9\nwait 13\ndump object New Best\n";
 }
 
-struct SummaryCase {
+struct BestLineCase {
     const char* stored;
     const char* bestLine;
     bool newBest;
 };
 
-class GameOverSummaryTest : public testing::TestWithParam<SummaryCase> {};
+class GameOverBestTest : public testing::TestWithParam<BestLineCase> {};
 
-TEST_P(GameOverSummaryTest, ShowsTheModesBestAndNewBestOnlyWhenEarned) {
-    const SummaryCase& c = GetParam();
+TEST_P(GameOverBestTest, ShowsTheModesBestAndNewBestOnlyWhenEarned) {
+    const BestLineCase& c = GetParam();
     RunResult t = RunTrace(PairThenEnd(c.stored));
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("popup-show", "\"Game Over Popup\""), 1u);
@@ -143,9 +143,9 @@ TEST_P(GameOverSummaryTest, ShowsTheModesBestAndNewBestOnlyWhenEarned) {
     EXPECT_EQ(ribbon.detail.find("hidden-or-missing") == std::string::npos, c.newBest) << ribbon.detail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bests, GameOverSummaryTest,
-                         testing::Values(SummaryCase{"", "BEST 20", true}, SummaryCase{"10", "BEST 20", true},
-                                         SummaryCase{"20", "BEST 20", false}, SummaryCase{"100", "BEST 100", false}));
+INSTANTIATE_TEST_SUITE_P(Bests, GameOverBestTest,
+                         testing::Values(BestLineCase{"", "BEST 20", true}, BestLineCase{"10", "BEST 20", true},
+                                         BestLineCase{"20", "BEST 20", false}, BestLineCase{"100", "BEST 100", false}));
 
 }  // namespace
 }  // namespace tf::test

@@ -8,6 +8,7 @@
 #include "game/statistics.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"
+#include "shared/store_keys.h"
 
 namespace tf {
 namespace {

@@ -1,9 +1,9 @@
-// Behaviour: routine and delayed-call plumbing into the engine.
+// Behaviour: routine and delayed-call plumbing into its engine's scheduler.
 #include "platform/core/behaviour.h"
 
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
-#include "platform/engine.h"
+#include "platform/time/scheduler.h"
 
 namespace tf {
 
@@ -18,13 +18,15 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled && gameObject() && gameObject()->activeInHierarchy();
 }
 
-static Engine* EngineOf(const Behaviour* b) {
-    return b->gameObject() && b->gameObject()->engine() ? b->gameObject()->engine() : &Engine::Current();
+// The scheduler of the behaviour's engine (the current one for a behaviour on no object).
+static Scheduler& SchedulerOf(const Behaviour* b) {
+    ObjectHost* host = b->gameObject() ? b->gameObject()->host() : nullptr;
+    return (host ? *host : ObjectHost::Current()).scheduler();
 }
 
 void Behaviour::StartCoroutine(Routine routine) {
     if (!routine) return;
-    EngineOf(this)->StartRoutine(this, std::move(routine), {});
+    SchedulerOf(this).Start({token_, this}, std::move(routine), {});
 }
 
 void Behaviour::StartCoroutine(std::string_view name) {
@@ -33,12 +35,12 @@ void Behaviour::StartCoroutine(std::string_view name) {
         log::Warn("no routine named " + std::string(name));
         return;
     }
-    EngineOf(this)->StartRoutine(this, it->second(), std::string(name));
+    SchedulerOf(this).Start({token_, this}, it->second(), std::string(name));
 }
 
-void Behaviour::StopCoroutine(std::string_view name) { EngineOf(this)->StopRoutines(this, name); }
-void Behaviour::StopAllCoroutines() { EngineOf(this)->StopRoutines(this, {}); }
-bool Behaviour::IsRunning(std::string_view name) const { return EngineOf(this)->IsRoutineRunning(this, name); }
+void Behaviour::StopCoroutine(std::string_view name) { SchedulerOf(this).Stop(this, name); }
+void Behaviour::StopAllCoroutines() { SchedulerOf(this).Stop(this, {}); }
+bool Behaviour::IsRunning(std::string_view name) const { return SchedulerOf(this).IsRunning(this, name); }
 
 void Behaviour::Invoke(std::string_view name, float delaySeconds) {
     auto it = methods_.find(name);
@@ -46,12 +48,12 @@ void Behaviour::Invoke(std::string_view name, float delaySeconds) {
         log::Warn("no method named " + std::string(name));
         return;
     }
-    EngineOf(this)->AddInvoke(this, std::string(name), it->second, delaySeconds);
+    SchedulerOf(this).Invoke({token_, this}, std::string(name), it->second, delaySeconds);
 }
 
-bool Behaviour::IsInvoking(std::string_view name) const { return EngineOf(this)->IsInvoking(this, name); }
-void Behaviour::CancelInvoke(std::string_view name) { EngineOf(this)->CancelInvokes(this, name); }
-void Behaviour::CancelInvoke() { EngineOf(this)->CancelInvokes(this, {}); }
+bool Behaviour::IsInvoking(std::string_view name) const { return SchedulerOf(this).IsInvoking(this, name); }
+void Behaviour::CancelInvoke(std::string_view name) { SchedulerOf(this).Cancel(this, name); }
+void Behaviour::CancelInvoke() { SchedulerOf(this).Cancel(this, {}); }
 
 void Behaviour::RegisterRoutine(std::string name, std::function<Routine()> factory) {
     routines_[std::move(name)] = std::move(factory);

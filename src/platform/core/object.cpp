@@ -1,11 +1,12 @@
 // GameObject: hierarchy, activation and transform.
 #include "platform/core/object.h"
 
-#include "platform/engine.h"
+#include "platform/core/behaviour.h"
+
 
 namespace tf {
 
-GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+GameObject::GameObject(ObjectHost* host, std::string name) : host_(host), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -23,13 +24,13 @@ void GameObject::SetActive(bool active) {
     MarkChanged();
     if (template_ || destroyed_ || wasActive == nowActive) return;
     if (nowActive)
-        engine_->OnActivated(this);
+        host_->OnActivated(this);
     else
-        engine_->OnDeactivated(this);
+        host_->OnDeactivated(this);
 }
 
 void GameObject::MarkChanged() const {
-    if (engine_ && !template_) engine_->MarkChanged();
+    if (host_ && !template_) host_->MarkChanged();
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {
@@ -82,9 +83,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     bool nowActive = activeInHierarchy();
     if (!template_ && !destroyed_ && wasActive != nowActive) {
         if (nowActive)
-            engine_->OnActivated(this);
+            host_->OnActivated(this);
         else
-            engine_->OnDeactivated(this);
+            host_->OnDeactivated(this);
     }
 }
 
@@ -109,7 +110,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    if (raw->IsBehaviour() && engine_ && !template_) engine_->RegisterBehaviour(static_cast<Behaviour*>(raw));
+    if (raw->IsBehaviour() && host_ && !template_) host_->RegisterBehaviour(static_cast<Behaviour*>(raw));
     MarkChanged();
 }
 

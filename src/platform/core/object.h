@@ -12,6 +12,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/object_host.h"
 
 namespace tf {
 
@@ -49,7 +50,7 @@ public:
 
 class GameObject {
 public:
-    GameObject(Engine* engine, std::string name);
+    GameObject(ObjectHost* host, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -57,7 +58,8 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     ObjectHandle handle() const { return handle_; }
-    Engine* engine() const { return engine_; }
+    Engine* engine() const { return host_ ? host_->engine() : nullptr; }
+    ObjectHost* host() const { return host_; }
     bool isTemplate() const { return template_; }
 
     // Visibility: an object is active in the hierarchy when it and all its parents are.
@@ -126,7 +128,7 @@ private:
     }
     void MarkChanged() const;
 
-    Engine* engine_;
+    ObjectHost* host_;
     std::string name_;
     ObjectHandle handle_;
     bool active_ = true;

@@ -51,10 +51,7 @@ private:
     bool traced_ = false;
 };
 
-// The engine's generator, reachable as Unity-style statics from game code.
-namespace Random {
-int Range(int minInclusive, int maxExclusive);
-float Range(float minInclusive, float maxInclusive);
-}  // namespace Random
+// Random::Range, the current engine's generator as game code reaches it, is
+// declared with the engine (engine.h).
 
 }  // namespace tf

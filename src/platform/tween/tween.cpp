@@ -1,4 +1,4 @@
-// Tween creation and the engine's tween step.
+// Tween creation and the step of one tween (the engine runs the list: engine_tweens.cpp).
 #include "platform/tween/tween.h"
 
 #include <cmath>
@@ -119,41 +119,17 @@ void Apply(TweenState& s, GameObject* go, float k, float t) {
 }
 }  // namespace
 
-void Engine::AdvanceTweens() {
-    std::size_t count = tweens_.size();
-    std::vector<std::function<void()>> completions;
-    for (std::size_t i = 0; i < count; ++i) {
-        TweenState& s = *tweens_[i];
-        if (s.killed) continue;
-        GameObject* go = handles::Resolve(s.target);
-        if (!go) {
-            s.killed = true;
-            continue;
-        }
-        if (!s.started) {
-            Capture(s, go);
-            s.started = true;
-        }
-        s.elapsed += s.unscaled ? clock_.unscaledDeltaTime : clock_.deltaTime;
-        float t = 1;
-        if (s.duration > 0 && !Reached(s.elapsed, s.duration)) t = static_cast<float>(s.elapsed / s.duration);
-        float k = t >= 1 ? 1 : Evaluate(s.ease, t);
-        Apply(s, go, k, t);
-        changed_ = true;
-        if (t >= 1) {
-            s.killed = true;
-            if (s.onComplete) completions.push_back(std::move(s.onComplete));
-        }
+bool StepTween(TweenState& s, GameObject* go, double seconds) {
+    if (!s.started) {
+        Capture(s, go);
+        s.started = true;
     }
-    std::erase_if(tweens_, [](const std::unique_ptr<TweenState>& s) { return s->killed; });
-    for (auto& fn : completions) fn();
-    // Particles move with the tweens, on scaled time.
-    std::vector<ParticleSystem*> systems = particleSystems_;
-    for (ParticleSystem* ps : systems) {
-        if (!ps->alive() || !ps->gameObject()->activeInHierarchy()) continue;
-        ps->Simulate(clock_.deltaTime);
-        changed_ = true;
-    }
+    s.elapsed += seconds;
+    float t = 1;
+    if (s.duration > 0 && !Reached(s.elapsed, s.duration)) t = static_cast<float>(s.elapsed / s.duration);
+    float k = t >= 1 ? 1 : Evaluate(s.ease, t);
+    Apply(s, go, k, t);
+    return t >= 1;
 }
 
 }  // namespace tf

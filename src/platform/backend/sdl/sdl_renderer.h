@@ -140,6 +140,25 @@ private:
     void FindWindowSurface();
     // The layer's rows inside r (window pixels) back onto the window.
     void CopyLayer(const SDL_Rect& r);
+
+    // ---- the steps of a render (see Render)
+    // What differs from the last render, and whether the boxes around it can be trusted.
+    struct Changes {
+        std::vector<Box> dirty;   // screen boxes of what came, went or changed
+        bool sameCamera = false;  // the same screen, camera and clear colour
+        bool sameView = false;    // ... no full redraw asked for, and items told apart by key
+        bool inOrder = true;      // the items still there kept their order
+        bool prefixSame = true;   // the layer's items are unchanged and in their places
+    };
+    void ForgetGone();  // sizes of labels long gone, textures of sprites gone
+    void MeasureBoxes(const DrawList& list, const Mapping& m, const Box& screen);
+    Changes Diff(const DrawList& list, const Mapping& m);
+    DirtyPlan Plan(const DrawList& list, const Mapping& m, Changes& changes, const Box& screen) const;
+    void DrawPlanned(const DrawList& list, const Mapping& m, const DirtyPlan& plan, const Changes& changes,
+                     const Box& screen);
+    void Remember(const DrawList& list, const Mapping& m);
+    void KeepFrame(const Mapping& m);  // the copy SavePng writes
+    void Present(const DirtyPlan& plan);
     SDL_Renderer* renderer_;
     std::unordered_map<const SpriteData*, Cached> sprites_;
     TextCache text_;

@@ -1,6 +1,5 @@
-// GameOverSummary: the game-over popup's lines besides the final score: the mode's
-// best and, when this game set a new best, a "New best!" ribbon in the gold of the
-// celebration. It fills them whenever the popup is shown, from the stored best (just
+// GameOverBest: the game-over popup's best line ("BEST N") and, when this game set a
+// new best, its "New best!" ribbon in the gold of the celebration. It fills them whenever the popup is shown, from the stored best (just
 // recorded) and from the best the game started with; the scene wires the reads.
 #pragma once
 #include <functional>
@@ -10,7 +9,7 @@
 
 namespace tf {
 
-class GameOverSummary : public Cloneable<GameOverSummary, Behaviour> {
+class GameOverBest : public Cloneable<GameOverBest, Behaviour> {
 public:
     std::function<int()> finalScore, bestAtStart, storedBest;  // scene-configured
     // Optional: whether a hint was used; an assisted game's score is no best.

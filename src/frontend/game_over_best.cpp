@@ -1,19 +1,18 @@
-// GameOverSummary: best score and "New best!" on the game-over popup.
-#include "effects/game_over_summary.h"
+// GameOverBest: the best line and the "New best!" ribbon of the game-over popup.
+#include "frontend/game_over_best.h"
 
 #include <algorithm>
 #include <string>
 
-
 namespace tf {
 
-void GameOverSummary::OnEnable() { Fill(); }
+void GameOverBest::OnEnable() { Fill(); }
 
 // The popup may be shown before this behaviour's first frame; filling again each
 // frame while it is open costs nothing, since labels only change on a new text.
-void GameOverSummary::Update() { Fill(); }
+void GameOverBest::Update() { Fill(); }
 
-void GameOverSummary::Fill() {
+void GameOverBest::Fill() {
     if (!finalScore || !bestAtStart || !storedBest) return;
     const int score = finalScore();
     const bool counts = !(assisted && assisted());

@@ -1,7 +1,7 @@
-// The services as game code reaches them: the current engine's. A missing one is
+// The service locator: the services as game code reaches them, the current engine's. A missing one is
 // the program's mistake (every program runs in a host that installs them all),
 // so it stops the program loudly instead of quietly standing in for it.
-#include "platform/services_access.h"
+#include "platform/service_locator.h"
 
 #include <cstdio>
 #include <cstdlib>

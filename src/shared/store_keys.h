@@ -1,19 +1,10 @@
-// What the title hands the game scene: the play mode, whether to continue a saved
-// Classic run, and the store keys both scenes read and write. Kept apart from the
-// game so that the title and the popup presenters need nothing of the game scene.
+// Every store key of the game, under the names the game code uses for them. Shared
+// by the title and the game scene, so the title needs nothing of the game scene.
+// The texts are the save file's: changing one loses what players have stored.
 #pragma once
-#include "rules/game_mode.h"
 
 namespace tf {
 
-// The choice made on the title, alive for the whole process (Main reads it as its
-// own gameMode and continueMode).
-struct PlayChoice {
-    static inline GameMode gameMode = GameMode::Classic;
-    static inline bool continueMode = false;
-};
-
-// Every store key of the game, under the names the game code uses for them.
 struct PrefKeys {
     static constexpr const char* Pref_Key_BestScore_Classic = "bestScore_classic";
     static constexpr const char* Pref_Key_BestScore_Timed = "bestScore_timed";

@@ -1,4 +1,6 @@
-// Builds the frame's draw list from the active objects, in drawing order.
+// The engine's drawing step: the overlay is asked for, and the draw list is built
+// from the active objects in drawing order and handed to the renderer, only when
+// the picture changed (an undrawn frame of Advance leaves what changed marked).
 #include <algorithm>
 
 #include "platform/engine.h"
@@ -101,6 +103,32 @@ DrawList Engine::BuildDrawList() {
     std::stable_sort(list.overlay.begin(), list.overlay.end(),
                      [](const OverlayItem& a, const OverlayItem& b) { return a.depth > b.depth; });
     return list;
+}
+
+void Engine::Draw() {
+    if (skipDraw_) {
+        // The picture waits for the drawn frame; what changed stays marked.
+        drewLastFrame_ = false;
+        return;
+    }
+    overlay_.clear();
+    overlayColor = Color::White();
+    overlayDepth = 0;
+    {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && b->started_ && b->isActiveAndEnabled()) b->OnGUI();
+    }
+    bool overlayChanged = overlay_.size() != lastOverlay_.size();
+    for (std::size_t i = 0; !overlayChanged && i < overlay_.size(); ++i) {
+        const OverlayItem &a = overlay_[i], &b = lastOverlay_[i];
+        overlayChanged = !(a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.screen.w == b.screen.w &&
+                           a.screen.h == b.screen.h && a.sprite == b.sprite && a.color == b.color && a.depth == b.depth);
+    }
+    drewLastFrame_ = changed_ || overlayChanged;
+    if (drewLastFrame_ && renderer_) renderer_->Render(BuildDrawList());
+    changed_ = false;
+    lastOverlay_ = overlay_;
 }
 
 }  // namespace tf

@@ -1,0 +1,2 @@
+// Core code that reaches up for the engine it sits under.
+#include "platform/engine.h"
