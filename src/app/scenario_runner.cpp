@@ -378,9 +378,13 @@ private:
             InputFrame(in);
         } else if (c == "app") {
             need(1);
-            if (w[1] != "pause" && w[1] != "resume") throw BadLine{"app takes pause or resume"};
+            if (w[1] != "pause" && w[1] != "resume" && w[1] != "blur" && w[1] != "focus")
+                throw BadLine{"app takes pause, resume, blur or focus"};
             EnsureScene();
-            engine_.QueueAppPause(w[1] == "pause");
+            if (w[1] == "blur" || w[1] == "focus")
+                engine_.QueueAppFocus(w[1] == "focus");
+            else
+                engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
             // The advertising SDK tells of it on a thread of its own; wait for it.
             host_.online().ads().WaitForNotifications();

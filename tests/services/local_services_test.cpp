@@ -224,5 +224,24 @@ TEST(HouseAds, AReturnToTheForegroundShowsTheAppOpenAdvertUnlessItIsStale) {
     }
 }
 
+// The window losing the keyboard focus is not the app going to the background: no
+// app-state notification, so getting the focus back shows no app-open advert. The
+// game still saves on the focus loss.
+TEST(HouseAds, AFocusChangeIsNoReturnToTheForeground) {
+    RunResult t = RunTrace("consent yes\nmode Timed\nscene 1\nwait 3\napp blur\nwait 1\napp focus\nframes 3\n"
+                           "app blur\napp focus\nframes 3\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.Count("log", "\"App State is Foreground\""), 0u);
+    EXPECT_EQ(t.Count("log", "\"App State is Background\""), 0u);
+    EXPECT_EQ(t.Count("sdk", "ads.appOpen.Show"), 0u);
+    EXPECT_EQ(t.Count("log", "\"OnApplicationPause : True\""), 0u);
+    ASSERT_EQ(t.Count("log", "\"OnApplicationFocus : False\""), 2u);
+    const TraceLine blurred = t.First("log", "\"OnApplicationFocus : False\"");
+    bool savedThen = false;
+    for (const TraceLine& l : t.lines)
+        if (l.kind == "store-save" && l.frame == blurred.frame) savedThen = true;
+    EXPECT_TRUE(savedThen) << "no save on the focus loss";
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -285,13 +285,22 @@ void SdlPlatform::SyncScreenSize(Engine& engine) {
 
 IntRect SdlPlatform::viewport() const { return events_->view; }
 
-// Minimised, hidden, or no longer focused after having been: the game stops as a
-// phone app does in the background, and goes on when all of that is over.
+// Minimised or hidden is the app in the background, as a phone's home key is; a
+// window that lost the focus it had is only out of the player's hands. Either
+// stops play (the loop runs no frames), but only the first is told as a pause,
+// so the app coming back is told only when the window comes back.
 void SdlPlatform::UpdateBackground(Engine& engine) {
+    if (minimized_ != pauseTold_) {
+        pauseTold_ = minimized_;
+        engine.QueueAppPause(minimized_);
+    }
+    if (unfocused_ != unfocusTold_) {
+        unfocusTold_ = unfocused_;
+        engine.QueueAppFocus(!unfocused_);
+    }
     bool now = minimized_ || unfocused_;
     if (now == background_) return;
     background_ = now;
-    engine.QueueAppPause(now);
     if (!now) engine.ForceRedraw();
 }
 
