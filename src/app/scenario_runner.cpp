@@ -419,6 +419,12 @@ private:
             need(1);
             if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
             host_.online().SetHouseAdsEnabled(w[1] == "on");
+        } else if (c == "ad-caps") {
+            need(1);
+            if (w[1] != "on" && w[1] != "off") throw BadLine{"ad-caps takes on or off"};
+            AdFrequencyCaps::Settings caps = host_.online().ads().frequencyCaps();
+            caps.on = w[1] == "on";
+            host_.online().ads().SetFrequencyCaps(caps);
         } else if (c == "device-clock") {
             need(1);
             const double hours = ParseNumber(w[1], 0, 100000, "hours");
