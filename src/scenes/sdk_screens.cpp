@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
+#include "scenes/advertised_mode.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -231,7 +232,7 @@ GameObject* GameStyleSdkScreens::BuildBanner(Engine& e, const HouseAd& ad) {
 }
 
 GameObject* GameStyleSdkScreens::BuildFullScreenAd(Engine& e, const HouseAd& ad, float countdownSeconds,
-                                                    std::function<void()> close) {
+                                                    std::function<void()> close, std::function<void()> clicked) {
     View v = ViewOf(e);
     ModeLook look = LookOf(ad.mode);
     GameObject* root = MakeObject(e, nullptr, "House Ad", {v.centre.x, v.centre.y, -50});
@@ -246,7 +247,12 @@ GameObject* GameStyleSdkScreens::BuildFullScreenAd(Engine& e, const HouseAd& ad,
     MakeText(e, root, "Ad Pitch", ad.pitch, {0, 55, 0}, 28, Color::White(), inner);
     MakeImage(e, root, "Ad Board Panel", art::RoundedRect(440, 320, 30, Rgba(20, 14, 50, 110)), {0, -140, 0}, inner);
     MiniBoard(e, root, {0, -140, 0}, 56, ad.mode, "Top", 13);
-    MakeImage(e, root, "Ad Play", art::RoundedRect(380, 96, 48, Color::White()), {0, -355, 0}, inner);
+    Image* play = MakeImage(e, root, "Ad Play", art::RoundedRect(380, 96, 48, Color::White()), {0, -355, 0}, inner);
+    auto* playButton = play->gameObject()->AddComponent<Button>();
+    playButton->onClick = [&e, clicked = std::move(clicked), mode = ad.mode] {
+        if (clicked) clicked();
+        GoToAdvertisedMode(e, mode);
+    };
     std::string cta = std::string("PLAY ") + look.name;
     std::transform(cta.begin(), cta.end(), cta.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     MakeText(e, root, "Ad Play Label", cta, {0, -355, 0}, 36, Rgba(40, 20, 70), {"Top", 13});

@@ -127,9 +127,14 @@ public:
         shown_ = true;
         s->caps.Shown(capKind(), s->clock.Now());
         std::weak_ptr<LocalFullScreenAd> self = this->weak_from_this();
-        GameObject* go = s->screens->BuildFullScreenAd(*e, ad_, LocalAdsSdk::kCountdownSeconds, [self] {
-            if (auto ad = self.lock()) ad->Close();
-        });
+        GameObject* go = s->screens->BuildFullScreenAd(
+            *e, ad_, LocalAdsSdk::kCountdownSeconds,
+            [self] {
+                if (auto ad = self.lock()) ad->Close();
+            },
+            [self] {
+                if (auto ad = self.lock()) ad->Click();
+            });
         e->DontDestroyOnLoad(go);
         view_ = Ref<GameObject>(go);
         Raise([](Base& ad) { if (ad.OnAdFullScreenContentOpened) ad.OnAdFullScreenContentOpened(); });
@@ -155,6 +160,14 @@ protected:
             auto ad = self.lock();
             if (ad && !ad->destroyed_) event(*ad);
         });
+    }
+    // The call to action: a click, then the advert closes.
+    void Click() {
+        if (!view_) return;
+        trace::Emit("sdk", "ads." + kind_ + ".clicked");
+        if constexpr (requires(Base& b) { b.OnAdClicked; })
+            Raise([](Base& ad) { if (ad.OnAdClicked) ad.OnAdClicked(); });
+        Close();
     }
     void Close() {
         if (!view_) return;
