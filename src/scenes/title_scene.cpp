@@ -13,6 +13,7 @@
 #include "frontend/ui_manager.h"
 #include "frontend/play_options.h"
 #include "scenes/game_scene.h"
+#include "scenes/about_popup.h"
 #include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/statistics_screen.h"
@@ -225,6 +226,10 @@ void BuildTitleScene(Engine& e) {
     MakeButton(e, quit, "Cancel Button", {114, -96, 0}, {204, 96}, kYes, [title] { title->OnQuitCancelButton(); },
                popButton, nullptr, "Stay", 36);
     title->gameQuitPop = quit;
+
+    const float aboutHeight = 1000;
+    title->aboutPop = PopupPanel(e, canvas, "About Popup", "ABOUT", {580, aboutHeight});
+    FillAboutPopup(e, title->aboutPop, aboutHeight, [title] { title->OnHiddenButton(); });
     CreateSaveNotice(e, canvas, -490);
 
     const StoreLinks& links = ShippedStoreLinks();
