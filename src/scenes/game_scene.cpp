@@ -318,6 +318,17 @@ void BuildGameScene(Engine& e) {
     }, popButton, &leave, "Quit", 38);
     MakeButton(e, quit, "Cancel Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), close, popButton, &play, "Stay", 38);
 
+    // Ctrl+N and F2 while a game runs: a new game of this mode, by the pause popup's
+    // restart, once the player says so.
+    GameObject* newGame = MakePopup(e, canvas, "New Game Popup", "NEW GAME?");
+    MakeText(e, newGame, "New Game Caption", "This game ends here", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    MakeButton(e, newGame, "New Game Button", {0, -10, 0}, {340, 104}, Rgba(70, 160, 250), [main, close] {
+        close();
+        main->RestartGame();
+    }, popButton, &restart, "New game", 38);
+    MakeButton(e, newGame, "Keep Playing Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), close, popButton, &play,
+               "Keep playing", 34);
+
     // ---- keyboard: a cursor over the board, the popups' buttons, the shortcut keys
     KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
     keys->muteToggle = sound;
@@ -332,6 +343,18 @@ void BuildGameScene(Engine& e) {
         // A finished game keeps its game-over popup: Menu leads on to the title, where Ctrl+Q asks.
         if (!popups || popups->currentPopup.get() == main->gameOverPop || popups->currentPopup.get() == quit) return;
         popups->showThisPop(quit, false);
+    };
+    keys->onNewGameKey = [main, newGame, over] {
+        PopupManager* popups = PopupManager::instance.get();
+        if (main->watching || !popups) return;
+        // A finished game goes straight on, as Play Again does; one that runs asks.
+        if (popups->currentPopup.get() == over) {
+            popups->closeCurrentPopup();
+            main->RestartGame();
+            return;
+        }
+        if (main->_finished || main->_onProcessing || popups->currentPopup.get() == newGame) return;
+        popups->showThisPop(newGame, false);
     };
     keys->backButtons = {{over, overHome}};
     keys->boardCursor = MakeSprite(e, nullptr, "Board Cursor",

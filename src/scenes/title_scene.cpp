@@ -240,6 +240,11 @@ void BuildTitleScene(Engine& e) {
     KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
     keys->defaultFocus = e.Find("Play Button");
     keys->muteToggle = sound;
+    // A new game of the chosen mode, as Play starts it (a saved Classic run asks first).
+    keys->onNewGameKey = [title] {
+        PopupManager* popups = PopupManager::instance.get();
+        if (!popups || !popups->isPopuped()) title->OnPlayButton();
+    };
     keys->onQuitKey = [title] {
         // Ctrl+Q asks as the back key does; a settings popup goes first.
         if (UIManager* ui = UIManager::instance()) ui->CloseForBack();

@@ -72,6 +72,7 @@ int GameKey(SDL_Keycode sym) {
         case SDLK_DOWN: return KeyCode::DownArrow;
         case SDLK_LEFT: return KeyCode::LeftArrow;
         case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_F2: return KeyCode::F2;
         default: break;
     }
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(sym);  // SDL letters are their ASCII
