@@ -309,8 +309,8 @@ void BuildGameScene(Engine& e) {
                [main] { main->OnLeaveWatchButton(); }, popButton, &home, "Menu", 38);
 
     // Ctrl+Q asks first, as on the title.
-    GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
-    MakeText(e, quit, "Quit Caption", "Quit Tilefall?", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    GameObject* quit = MakePopup(e, canvas, "Quit Popup", kQuitHeading);
+    MakeText(e, quit, "Quit Caption", kQuitCaption, {0, 120, 0}, 30, Color::White(), {"Popup", 7});
     art::Icon leave = art::Icon::Close;
     MakeButton(e, quit, "Quit Button", {0, -10, 0}, {340, 104}, Rgba(250, 110, 90), [main] {
         main->saveCurrentState();
@@ -408,6 +408,7 @@ void BuildGameScene(Engine& e) {
     };
     marker->board.inputOpen = [main] { return main->userInputEnabled; };
     marker->board.inPlay = [main] { return !main->_finished && !main->_onProcessing; };
+    marker->board.gameOver = [main] { return main->_gameOver; };
     marker->tag = tag;
     marker->tagPanel = tagPanel;
     marker->reducedMotion = calm;

@@ -164,8 +164,9 @@ void BuildTitleScene(Engine& e) {
         GameObject* go = b->gameObject();
         b->onClick = [modes, go] { modes->OnModeButtonClicked(go); };
         modes->modeButtons.push_back(go);
-        modes->selectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, buttons[i].face, true));
-        modes->unselectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, buttons[i].face, false));
+        const Color face = FaceUnderWhite(buttons[i].face);
+        modes->selectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, face, true));
+        modes->unselectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, face, false));
         go->GetComponent<Image>()->SetSprite(modes->unselectedSprite.back());
     }
     modes->modeText = MakeText(e, canvas, "Mode Text", "", {0, -78, 0}, 30, Color::White());
@@ -219,8 +220,8 @@ void BuildTitleScene(Engine& e) {
                popButton, nullptr, "New run", 34);
     title->continuePop = cont;
 
-    GameObject* quit = PopupPanel(e, canvas, "Quit Popup", "LEAVE THE GAME?", {500, 380});
-    MakeText(e, quit, "Caption", "Your best scores are kept", {0, 44, 0}, 30, kSoftText, inner);
+    GameObject* quit = PopupPanel(e, canvas, "Quit Popup", kQuitHeading, {500, 380});
+    MakeText(e, quit, "Quit Caption", kQuitCaption, {0, 44, 0}, 30, kSoftText, inner);
     MakeButton(e, quit, "Quit Button", {-114, -96, 0}, {204, 96}, kNo, [title] { title->OnQuitConfirmButton(); },
                popButton, nullptr, "Quit", 36);
     MakeButton(e, quit, "Cancel Button", {114, -96, 0}, {204, 96}, kYes, [title] { title->OnQuitCancelButton(); },

@@ -199,3 +199,28 @@ TEST(Keyboard, TheStatisticsScreensTabsAreReachedFromTheKeyboard) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// Ctrl+Q asks in the same words on the title and in a game.
+TEST(Keyboard, BothQuitPopupsAskAlike) {
+    const std::string dumps = "wait 1\ndump object Quit Popup/Title\ndump object Quit Popup/Quit Caption\n"
+                              "dump object Quit Popup/Quit Button/Label\ndump object Quit Popup/Cancel Button/Label\n";
+    RunResult title = RunTrace("scene 0\nwait 1\nkey ctrl+q\n" + dumps);
+    RunResult game = RunTrace("mode Move\nscene 1\nwait 4.5\nkey ctrl+q\n" + dumps);
+    ASSERT_EQ(title.exitCode, 0) << title.errors;
+    ASSERT_EQ(game.exitCode, 0) << game.errors;
+    auto text = [](const TraceLine& l) { return l.detail.substr(l.detail.find("text=")); };
+    auto a = title.All("object"), b = game.All("object");
+    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(b.size(), 4u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_NE(a[i].detail.find("text="), std::string::npos) << a[i].detail;
+        ASSERT_NE(b[i].detail.find("text="), std::string::npos) << b[i].detail;
+        EXPECT_EQ(text(a[i]), text(b[i]));
+    }
+}
+
+}  // namespace
+}  // namespace tf::test
