@@ -1,6 +1,6 @@
 # Installing the game: the program, its desktop entry, icons in the hicolor theme
 # (drawn by the game's own art code at build time), the AppStream metainfo and the
-# man page; and a Debian package made from the same rules, its library
+# man page, the third-party notices; and a Debian package made from the same rules, its library
 # dependencies computed by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
@@ -26,6 +26,8 @@ if(TARGET tilefall)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${TILEFALL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_BINARY_DIR}/data/${TILEFALL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_BINARY_DIR}/data/tilefall.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The third-party parts' notices; the About popup names this file.
+  install(FILES ${CMAKE_SOURCE_DIR}/data/third-party-notices.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_GENERATOR DEB)

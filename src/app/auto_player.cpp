@@ -41,6 +41,11 @@ void AutoPlayer::Update() {
     if (engine.clock().time < nextMove_) return;
     nextMove_ = engine.clock().time + thinkSeconds;
 
+    // A full-screen advert: closed once its close button takes a press.
+    if (GameObject* ad = engine.Find("House Ad")) {
+        TapObject(ad->Find("Ad Close Button"));
+        return;
+    }
     if (engine.FindObjectOfType<TitleMain>()) {
         if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) {
             TapObject(engine.Find("Yes Button"));

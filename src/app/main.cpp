@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "app/auto_player.h"
+#include "app/cli_options.h"
 #include "assets/art/app_icon.h"
 #include "assets/art/kept_pictures.h"
 #include "app/replay.h"
@@ -34,41 +35,7 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: tilefall [options]\n"
-    "  (no options)              play in a window\n"
-    "  --headless --scenario FILE [--store DIR] [--draw]\n"
-    "                            run a scenario with no window and no audio device, print its trace;\n"
-    "                            --draw renders frames off-screen so `screenshot FILE` lines work\n"
-    "  --screenshot FILE.png --after SECONDS [--mode NAME] [--scene N] [--seed N] [--size WxH]\n"
-    "                            run that much game time in fixed frames and save the window as a PNG\n"
-    "  --mode NAME               start in the game scene in this mode (Classic, Timed, Move, OneStage)\n"
-    "  --data-dir DIR            where the save file, the sound and the window settings live\n"
-    "  --date YYYY-MM-DD         the day the Daily button plays (default: today in UTC; also TILEFALL_DATE)\n"
-    "  --size WxH                open the window at this size instead of the remembered one\n"
-    "  --silent                  no audio device\n"
-    "  --autoplay                the game plays itself (biggest group first)\n"
-    "  --no-ads                  no house adverts in this run (the settings popup switches them for good)\n"
-    "  --trace FILE              write the trace of a window or screenshot run to FILE\n"
-    "  --renderer auto|software|accelerated\n"
-    "                            how the window is drawn; auto (the default) draws in software unless\n"
-    "                            a GPU is found whose GL driver is not itself a software one\n"
-    "  --record-replay FILE      with --mode: write the first finished game as a replay scenario\n"
-    "  --replay FILE [--speed 1|2|4]   watch a replay in a window (Escape leaves); says whether it\n"
-    "                            reproduced its recorded result\n"
-    "  solve [options] < BOARD   play a board with the solver and print its moves (solve --help)\n"
-    "  --help, --version\n"
-    "\n"
-    "controls in the window:\n"
-    "  mouse or touch            tap a block to select its group, tap it again to pop it\n"
-    "  arrow keys or W A S D     move the cursor over the board\n"
-    "  Enter or Space            tap the block under the cursor; press the focused button\n"
-    "  Tab, Shift+Tab, arrows    move between the buttons of the title and of a popup\n"
-    "  Escape                    back: close the popup, pause, or leave (asks first)\n"
-    "  P                         pause          M  sound on or off\n"
-    "  F11 or Alt+Enter          fullscreen     Ctrl+Q  quit (asks first)\n";
-
-
+const std::string kUsage = tf::UsageText();
 
 struct Args {
     bool headless = false;
@@ -89,7 +56,7 @@ struct Args {
 };
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "tilefall: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tilefall: %s\n%s", message.c_str(), kUsage.c_str());
     return 2;
 }
 
@@ -134,8 +101,12 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             }
             return argv[++i];
         };
+        if (!tf::IsCliOption(arg)) {
+            exitCode = Fail("unknown option '" + arg + "'");
+            return false;
+        }
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsage.c_str(), stdout);
             exitCode = 0;
             return false;
         } else if (arg == "--version") {
@@ -249,7 +220,7 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
             }
             a.sizeGiven = true;
         } else {
-            exitCode = Fail("unknown option '" + arg + "'");
+            exitCode = Fail("option '" + arg + "' is listed but not handled");
             return false;
         }
     }

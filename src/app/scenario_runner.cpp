@@ -383,9 +383,13 @@ private:
             InputFrame(in);
         } else if (c == "app") {
             need(1);
-            if (w[1] != "pause" && w[1] != "resume") throw BadLine{"app takes pause or resume"};
+            if (w[1] != "pause" && w[1] != "resume" && w[1] != "blur" && w[1] != "focus")
+                throw BadLine{"app takes pause, resume, blur or focus"};
             EnsureScene();
-            engine_.QueueAppPause(w[1] == "pause");
+            if (w[1] == "blur" || w[1] == "focus")
+                engine_.QueueAppFocus(w[1] == "focus");
+            else
+                engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
             // The advertising SDK tells of it on a thread of its own; wait for it.
             host_.online().ads().WaitForNotifications();
@@ -420,6 +424,12 @@ private:
             need(1);
             if (w[1] != "on" && w[1] != "off") throw BadLine{"house-ads takes on or off"};
             host_.online().SetHouseAdsEnabled(w[1] == "on");
+        } else if (c == "ad-caps") {
+            need(1);
+            if (w[1] != "on" && w[1] != "off") throw BadLine{"ad-caps takes on or off"};
+            AdFrequencyCaps::Settings caps = host_.online().ads().frequencyCaps();
+            caps.on = w[1] == "on";
+            host_.online().ads().SetFrequencyCaps(caps);
         } else if (c == "device-clock") {
             need(1);
             const double hours = ParseNumber(w[1], 0, 100000, "hours");

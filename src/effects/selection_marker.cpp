@@ -57,7 +57,12 @@ SelectionMarker::Edge& SelectionMarker::EdgeAt(std::size_t i) {
 
 void SelectionMarker::SetTag(const std::string& text) {
     if (tag && tag->text() != text) tag->SetText(text);
-    if (tagPanel && tagPanel->activeSelf() != !text.empty()) tagPanel->SetActive(!text.empty());
+    // Once the game has ended the line is hidden, whatever it last said (a lone
+    // block's "cannot pop" stayed under the result); its text is kept as it was.
+    const bool shown = !(board.gameOver && board.gameOver());
+    if (tag && tag->gameObject()->activeSelf() != shown) tag->gameObject()->SetActive(shown);
+    const bool panel = shown && !text.empty();
+    if (tagPanel && tagPanel->activeSelf() != panel) tagPanel->SetActive(panel);
     if (tag) tag->SetColor(text == kHint ? Color{0.78f, 0.82f, 1, 0.8f} : Color::White());
 }
 

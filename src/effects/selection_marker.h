@@ -23,6 +23,7 @@ struct BoardView {
     std::function<bool(int x, int y)> selectedAt;       // the cell holds a selected block
     std::function<bool()> inputOpen;                    // taps are taken (not while a group pops)
     std::function<bool()> inPlay;                       // a board is played (not laid in, not ended)
+    std::function<bool()> gameOver;                     // the game has ended: the line gives way to the result
 };
 
 class SelectionMarker : public Cloneable<SelectionMarker, Behaviour> {

@@ -57,6 +57,8 @@ void HowToPlay::ShowPage() {
         if (Image* d = dots[static_cast<std::size_t>(i)]) d->SetAlpha(i == page_ ? 1.0f : 0.3f);
     }
     if (nextLabel) nextLabel->SetText(page_ + 1 < kCards ? "Next" : "Got it!");
+    // The first page has nothing to go back to: no Back button to press (or focus).
+    if (backButton) backButton->SetActive(page_ > 0);
 }
 
 }  // namespace tf

@@ -20,6 +20,7 @@ public:
     std::array<GameObject*, kCards> cards{};   // one shown at a time
     std::array<Image*, kCards> dots{};         // page marks
     TextLabel* nextLabel = nullptr;            // "Next" or, on the last card, "Got it!"
+    GameObject* backButton = nullptr;          // hidden on the first card, which has nothing before it
 
     HowToPlay();
     void Start() override;

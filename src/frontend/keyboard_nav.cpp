@@ -246,6 +246,8 @@ void KeyboardNavigator::Update() {
             if (onPauseKey) onPauseKey();
         } else if (key == KeyCode::Q && in.ctrl()) {
             if (onQuitKey) onQuitKey();
+        } else if ((key == KeyCode::N && in.ctrl()) || (key == KeyCode::F2 && !in.ctrl())) {
+            if (onNewGameKey && !ScreenOverEverything(*gameObject()->engine())) onNewGameKey();
         } else if (key == KeyCode::Escape) {
             Back();
         } else if (revealed) {

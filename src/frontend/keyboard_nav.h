@@ -6,7 +6,8 @@
 //     presenter's), else the scene itself; Enter or Space presses the focused one.
 //   - Where the scene has a board and no popup is open, the arrows move a cursor
 //     over the board and Enter or Space taps the cell under it.
-//   - M clicks the sound switch, P calls onPauseKey, Ctrl+Q calls onQuitKey.
+//   - M clicks the sound switch, P calls onPauseKey, Ctrl+Q calls onQuitKey, Ctrl+N
+//     and F2 call onNewGameKey (not under a screen over everything).
 //   - On a desktop, the back key on a popup listed in backButtons presses its button
 //     (the game-over popup's Menu); phones keep the back key's own rules.
 // The ring and the cursor show from the first key press (which only reveals them
@@ -30,7 +31,7 @@ public:
     Image* focusRing = nullptr;          // drawn round the focused button
     std::function<Sprite(Vec2)> ringSprite;  // a ring that fits round a button of that size
     Toggle* muteToggle = nullptr;
-    std::function<void()> onPauseKey, onQuitKey;
+    std::function<void()> onPauseKey, onQuitKey, onNewGameKey;
     std::vector<std::pair<GameObject*, Button*>> backButtons;
     // The board: columns x rows cells of cellSize world units from boardOrigin.
     GameObject* boardCursor = nullptr;

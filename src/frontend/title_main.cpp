@@ -169,7 +169,11 @@ void TitleMain::OnHiddenButton() {
     if (PopupManager* popups = Popups()) popups->closeCurrentPopup();
 }
 
-void TitleMain::OnInfoButton() { log::Info("OnInfoButton"); }
+void TitleMain::OnInfoButton() {
+    log::Info("OnInfoButton");
+    PopupManager* popups = PopupManager::instance.get();
+    if (popups && aboutPop) popups->showThisPop(aboutPop, false);
+}
 
 void TitleMain::OnSoundToggle(bool isOn) {
     log::Info(std::string("OnSoundToggle:") + log::Bool(isOn));

@@ -22,6 +22,7 @@ public:
     GameObject* gameQuitPop = nullptr;
     GameObject* moreGamePop = nullptr;      // six store buttons
     GameObject* moreGamePop_ios = nullptr;  // four store buttons; never shown from here
+    GameObject* aboutPop = nullptr;         // version, credits and licences; the info button shows it
     Sprite soundOnImage, soundOffImage;
     std::string bgm_name = "casual title loop";
     GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it

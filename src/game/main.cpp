@@ -196,6 +196,11 @@ void Main::OnApplicationPause(bool paused) {
     if (paused) saveCurrentState();
 }
 
+void Main::OnApplicationFocus(bool focused) {
+    log::Info(std::string("OnApplicationFocus : ") + log::Bool(focused));
+    if (!focused) saveCurrentState();
+}
+
 void Main::OnDisable() {
     if (AdManager* ads = AdManager::instance.get()) ads->HideBannerAd();
 }

@@ -142,6 +142,8 @@ public:
     void Update() override;
     double SecondsUntilUpdateNeeded() const override;
     void OnApplicationPause(bool paused) override;
+    // Focus lost: play stops and progress is saved as for a pause; not a return to the foreground.
+    void OnApplicationFocus(bool focused) override;
     void OnDisable() override;
     void OnDestory();
 

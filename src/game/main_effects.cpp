@@ -45,8 +45,11 @@ Routine Main::ShowScoreParticle(std::int32_t points, Vec3 pos) {
     fx->SetPosition({pos.x, pos.y, -3});
     Vec3 target = scoreText->gameObject()->position();
     DOMove(fx, {target.x, target.y - 22, -3}, score_move_time).SetEase(Ease::OutQuad);
-    DOScale(fx, {0, 0, 0}, score_move_time).SetEase(Ease::InExpo);
-    co_await WaitForSeconds{score_move_time - 0.1f};
+    // The number shrinks away as it nears the score box, so a big group's numbers
+    // do not pile up over the score they are counted into.
+    co_await WaitForSeconds{score_move_time - 0.3f};
+    DOScale(fx, {0, 0, 0}, 0.2f).SetEase(Ease::OutQuad);
+    co_await WaitForSeconds{0.2f};
     _increaseScore += points;
     Destroy(fx, 2);
     ForgetEffect(fx);

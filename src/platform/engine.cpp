@@ -214,12 +214,17 @@ void Engine::Frame(double frameSeconds) {
     pendingInput_.ClearEdges();
     pendingInput_.mousePosition = input_.mousePosition;
     pendingInput_.mouseHeld = input_.mouseHeld;
-    std::vector<bool> pauses;
-    pauses.swap(pendingPause_);
-    for (bool paused : pauses) {
+    std::vector<AppEvent> appEvents;
+    appEvents.swap(pendingAppEvents_);
+    for (AppEvent ev : appEvents) {
         std::vector<Behaviour*> all = behaviours_;
-        for (Behaviour* b : all)
-            if (b && b->token_ && b->awoken_) b->OnApplicationPause(paused);
+        for (Behaviour* b : all) {
+            if (!b || !b->token_ || !b->awoken_) continue;
+            if (ev.kind == AppEvent::Pause)
+                b->OnApplicationPause(ev.value);
+            else
+                b->OnApplicationFocus(ev.value);
+        }
     }
     // 2. clock
     clock_.Advance(frameSeconds);

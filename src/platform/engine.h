@@ -1,6 +1,7 @@
 // The engine: objects, behaviours, routines, delayed calls, tweens, scenes, and
 // the frame loop. One frame, in this order:
-//   1. queued platform events become this frame's input; app pause/resume calls
+//   1. queued platform events become this frame's input; app pause/resume and
+//      focus calls, in the order they were queued
 //   2. clock: deltaTime = frame time x timeScale; unscaledDeltaTime; then clicks
 //      on buttons and toggles under a touch released this frame are dispatched
 //   3. Start of behaviours created since the last frame
@@ -85,7 +86,11 @@ public:
     GameObject* PressTarget(Vec2 screen);
     // The world rectangle in which presses land on go; false when it takes none.
     bool PressArea(const GameObject* go, Rect& area) const;
-    void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
+    // The app going to the background (minimised, hidden, a phone's home key) or
+    // coming back: OnApplicationPause. The window losing or getting back the
+    // keyboard focus, which is neither: OnApplicationFocus.
+    void QueueAppPause(bool paused) { pendingAppEvents_.push_back({AppEvent::Pause, paused}); }
+    void QueueAppFocus(bool focused) { pendingAppEvents_.push_back({AppEvent::Focus, focused}); }
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
     // Whole frames run for each drawn one (a watched replay's speed, 1, 2 or 4):
     // Advance runs them back to back, drawing only the last, so a faster playback
@@ -247,7 +252,11 @@ private:
         bool down = false;
     };
     std::vector<ScriptedPointer> scripted_;
-    std::vector<bool> pendingPause_;
+    struct AppEvent {
+        enum Kind { Pause, Focus } kind;
+        bool value;
+    };
+    std::vector<AppEvent> pendingAppEvents_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;  // guarded by postMutex_
     std::function<void()> postHook_;             // guarded by postMutex_

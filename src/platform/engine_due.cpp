@@ -17,7 +17,7 @@ double Engine::SecondsUntilDue() {
     // reacts to what changed (a moved block, a popup gone) sees changes made after
     // it ran in that frame; only then may the loop sleep.
     if (drewLastFrame_) return 0;
-    if (changed_ || !pendingPause_.empty() || requestedScene_ >= 0 || !tweens_.empty()) return 0;
+    if (changed_ || !pendingAppEvents_.empty() || requestedScene_ >= 0 || !tweens_.empty()) return 0;
     const FrameInput& in = pendingInput_;
     if (in.mouseDown || in.mouseUp || !in.keysDown.empty() || !in.touches.empty()) return 0;
     for (const ParticleSystem* ps : particleSystems_)

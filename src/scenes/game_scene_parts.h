@@ -64,9 +64,9 @@ struct Controls {
 };
 Controls BuildControls(Engine& e, GameObject* canvas, Main* main);
 
-// The popup presenter and the pause, game-over, watch and quit popups.
+// The popup presenter and the pause, game-over, watch, quit and new-game popups.
 struct Popups {
-    GameObject *gameOver = nullptr, *quit = nullptr;
+    GameObject *gameOver = nullptr, *quit = nullptr, *newGame = nullptr;
     Button* gameOverHome = nullptr;
 };
 Popups BuildPopups(Engine& e, GameObject* canvas, Main* main);

@@ -101,6 +101,18 @@ void BuildKeyboard(Engine& e, GameObject* canvas, Main* main, const Controls& co
         if (!popups || popups->currentPopup.get() == main->gameOverPop || popups->currentPopup.get() == quit) return;
         popups->showThisPop(quit, false);
     };
+    keys->onNewGameKey = [main, newGame = popups.newGame, over = popups.gameOver] {
+        PopupManager* popups = PopupManager::instance.get();
+        if (main->watching || !popups) return;
+        // A finished game goes straight on, as Play Again does; one that runs asks.
+        if (popups->currentPopup.get() == over) {
+            popups->closeCurrentPopup();
+            main->RestartGame();
+            return;
+        }
+        if (main->_finished || main->_onProcessing || popups->currentPopup.get() == newGame) return;
+        popups->showThisPop(newGame, false);
+    };
     keys->backButtons = {{popups.gameOver, popups.gameOverHome}};
     keys->boardCursor = MakeSprite(e, nullptr, "Board Cursor",
                                    art::RoundedRect(70, 70, 20, Rgba(255, 255, 255, 40), Rgba(255, 226, 92), 6),
@@ -155,6 +167,7 @@ void BuildSelectionMarker(GameObject* canvas, Main* main, const ScoreLine& line,
     };
     marker->board.inputOpen = [main] { return main->userInputEnabled; };
     marker->board.inPlay = [main] { return !main->_finished && !main->_onProcessing; };
+    marker->board.gameOver = [main] { return main->_gameOver; };
     marker->tag = line.tag;
     marker->tagPanel = line.tagPanel;
     marker->reducedMotion = reducedMotion;

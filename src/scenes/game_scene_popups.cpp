@@ -115,8 +115,8 @@ void BuildWatchPopup(Engine& e, GameObject* canvas, Main* main) {
 
 // Ctrl+Q asks first, as on the title.
 GameObject* BuildQuitPopup(Engine& e, GameObject* canvas, Main* main) {
-    GameObject* quit = MakePopup(e, canvas, "Quit Popup", "LEAVE?");
-    MakeText(e, quit, "Quit Caption", "Quit Tilefall?", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    GameObject* quit = MakePopup(e, canvas, "Quit Popup", kQuitHeading);
+    MakeText(e, quit, "Quit Caption", kQuitCaption, {0, 120, 0}, 30, Color::White(), {"Popup", 7});
     art::Icon leave = art::Icon::Close, play = art::Icon::Play;
     MakeButton(e, quit, "Quit Button", {0, -10, 0}, {340, 104}, Rgba(250, 110, 90), [main] {
         main->saveCurrentState();
@@ -124,6 +124,21 @@ GameObject* BuildQuitPopup(Engine& e, GameObject* canvas, Main* main) {
     }, kPopButton, &leave, "Quit", 38);
     MakeButton(e, quit, "Cancel Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), ClosePopup, kPopButton, &play, "Stay", 38);
     return quit;
+}
+
+// Ctrl+N and F2 while a game runs: a new game of this mode, by the pause popup's
+// restart, once the player says so.
+GameObject* BuildNewGamePopup(Engine& e, GameObject* canvas, Main* main) {
+    GameObject* newGame = MakePopup(e, canvas, "New Game Popup", "NEW GAME?");
+    MakeText(e, newGame, "New Game Caption", "This game ends here", {0, 120, 0}, 36, Color::White(), {"Popup", 7});
+    art::Icon restart = art::Icon::Restart, play = art::Icon::Play;
+    MakeButton(e, newGame, "New Game Button", {0, -10, 0}, {340, 104}, Rgba(70, 160, 250), [main] {
+        ClosePopup();
+        main->RestartGame();
+    }, kPopButton, &restart, "New game", 38);
+    MakeButton(e, newGame, "Keep Playing Button", {0, -140, 0}, {340, 104}, Rgba(80, 200, 120), ClosePopup, kPopButton,
+               &play, "Keep playing", 34);
+    return newGame;
 }
 
 }  // namespace
@@ -135,6 +150,7 @@ Popups BuildPopups(Engine& e, GameObject* canvas, Main* main) {
     BuildGameOverPopup(e, canvas, main, popups);
     BuildWatchPopup(e, canvas, main);
     popups.quit = BuildQuitPopup(e, canvas, main);
+    popups.newGame = BuildNewGamePopup(e, canvas, main);
     return popups;
 }
 

@@ -83,8 +83,9 @@ void BuildGuide(Engine& e, GameObject* canvas, Vec3 helpButtonAt) {
                       {"Popup", 7});
 
     Look buttons{"Popup", 8};
-    MakeButton(e, pop, "Guide Back", {-115, -245, 0}, {200, 90}, Rgba(120, 110, 190), [guide] { guide->OnBack(); }, buttons,
-               nullptr, "Back", 34);
+    guide->backButton = MakeButton(e, pop, "Guide Back", {-115, -245, 0}, {200, 90}, Rgba(120, 110, 190),
+                                   [guide] { guide->OnBack(); }, buttons, nullptr, "Back", 34)
+                            ->gameObject();
     Button* next = MakeButton(e, pop, "Guide Next", {115, -245, 0}, {200, 90}, Rgba(80, 200, 120), [guide] { guide->OnNext(); },
                               buttons, nullptr, "Next", 34);
     for (TextLabel* l : next->gameObject()->GetComponentsInChildren<TextLabel>(true)) guide->nextLabel = l;

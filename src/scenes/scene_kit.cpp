@@ -1,6 +1,9 @@
 // Scene-building helpers.
 #include "scenes/scene_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontend/popup_manager.h"
 
 namespace tf::scenes {
@@ -34,7 +37,7 @@ TextLabel* MakeText(Engine& e, GameObject* parent, const std::string& name, cons
                     float size, Color color, Look look, TextAlign align) {
     GameObject* go = MakeObject(e, parent, name, local);
     auto* label = go->AddComponent<TextLabel>();
-    label->fontSize = size;
+    label->fontSize = std::max(size, kSmallestText);
     label->SetColor(color);
     label->sortingLayer = look.layer;
     label->sortingOrder = look.order;
@@ -43,9 +46,25 @@ TextLabel* MakeText(Engine& e, GameObject* parent, const std::string& name, cons
     return label;
 }
 
+namespace {
+double Linear(float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double LuminanceOf(Color c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
+}  // namespace
+
+// White reads at 4.5:1 on a luminance of 0.183 or less; a little deeper still, as the
+// face's own shading lightens parts of it. The colour keeps its hue.
+Color FaceUnderWhite(Color face) {
+    Color c = face;
+    for (float k = 1.0f; k > 0.2f && (1.05 / (LuminanceOf(c) + 0.05)) < 5.2; k -= 0.01f)
+        c = {face.r * k, face.g * k, face.b * k, face.a};
+    return c;
+}
+
 Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 local, Vec2 size, Color face,
                    std::function<void()> onClick, Look look, art::Icon* icon, const std::string& caption,
                    float captionSize) {
+    // A caption is white: the face is deep enough under it to be read.
+    if (!caption.empty() && face.a >= 0.9f) face = FaceUnderWhite(face);
     Color border{1, 1, 1, 0.35f};
     Image* image = MakeImage(e, parent, name, art::RoundedRect(size.x, size.y, std::min(size.x, size.y) * 0.32f, face, border, 3),
                              local, look);

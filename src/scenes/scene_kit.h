@@ -17,6 +17,14 @@ struct Look {
 };
 
 GameObject* MakeObject(Engine& e, GameObject* parent, const std::string& name, Vec3 local);
+// The quit popup asks in the same words in both scenes.
+inline constexpr const char* kQuitHeading = "QUIT?";
+inline constexpr const char* kQuitCaption = "Your progress and best scores are kept";
+// No label is drawn smaller than this (world units): 11 pixels at the window the
+// game opens on a 1366 x 768 screen.
+inline constexpr float kSmallestText = 24;
+// A button face deep enough that a white caption on it reads at 4.5:1, in its hue.
+Color FaceUnderWhite(Color face);
 Image* MakeImage(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local, Look look = {});
 SpriteRenderer* MakeSprite(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local,
                            Look look = {"Default", 0});

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
+#include "scenes/advertised_mode.h"
 #include "scenes/scene_kit.h"
 
 namespace tf::scenes {
@@ -182,7 +183,7 @@ GameObject* GameStyleSdkScreens::BuildAchievements(Engine& e, const std::vector<
         MakeText(e, row, "Name", a.title, {-138, 18, 0}, 26, a.unlocked ? Color::White() : kCaption, look, TextAlign::Left);
         MakeText(e, row, "Description", a.description, {-138, -12, 0}, 18, kCaption, look, TextAlign::Left);
         MakeText(e, row, "State", a.unlocked ? "Unlocked " + a.date : "Locked", {-138, -34, 0}, 16,
-                 a.unlocked ? kGold : Rgba(150, 150, 190), look, TextAlign::Left);
+                 a.unlocked ? kGold : Rgba(190, 190, 230), look, TextAlign::Left);
     }
     ShowAsPopup(root);
     return root;
@@ -214,6 +215,7 @@ GameObject* GameStyleSdkScreens::BuildBanner(Engine& e, const HouseAd& ad) {
     View v = ViewOf(e);
     const float w = 320 * v.unitsPerPixel, h = 50 * v.unitsPerPixel, u = v.unitsPerPixel;
     ModeLook look = LookOf(ad.mode);
+    look.face = FaceUnderWhite(look.face);  // white words on it
     GameObject* root = MakeObject(e, nullptr, "House Banner", {v.centre.x, v.centre.y - v.halfHeight + h / 2, -30});
     Image* face = MakeImage(e, root, "Banner Face", art::RoundedRect(w, h, 10 * u, look.face, Rgba(255, 255, 255, 120), 2 * u),
                             {0, 0, 0}, {"Top", 0});
@@ -221,36 +223,42 @@ GameObject* GameStyleSdkScreens::BuildBanner(Engine& e, const HouseAd& ad) {
     Look inner{"Top", 1};
     MakeImage(e, root, "Banner Icon", art::IconSprite(look.icon, 34 * u), {-w / 2 + 26 * u, 0, 0}, inner);
     MakeText(e, root, "Banner Headline", ad.headline, {-w / 2 + 50 * u, 8 * u, 0}, 15 * u, Color::White(), inner, TextAlign::Left);
-    MakeText(e, root, "Banner Pitch", ad.pitch, {-w / 2 + 50 * u, -10 * u, 0}, 10 * u, Rgba(255, 255, 255, 230), inner,
+    MakeText(e, root, "Banner Pitch", ad.pitch, {-w / 2 + 50 * u, -10 * u, 0}, 10 * u, Color::White(), inner,
              TextAlign::Left);
     MakeImage(e, root, "Banner Play", art::RoundedRect(54 * u, 28 * u, 14 * u, Color::White()), {w / 2 - 36 * u, 0, 0}, inner);
     MakeText(e, root, "Banner Play Label", "PLAY", {w / 2 - 36 * u, 0, 0}, 12 * u, look.face, {"Top", 2});
-    MakeText(e, root, "Banner Tag", "Ad", {w / 2 - 8 * u, h / 2 - 8 * u, 0}, 7 * u, Rgba(255, 255, 255, 200), inner);
+    MakeText(e, root, "Banner Tag", "Ad", {w / 2 - 8 * u, h / 2 - 8 * u, 0}, 7 * u, Color::White(), inner);
     root->SetActive(false);
     return root;
 }
 
 GameObject* GameStyleSdkScreens::BuildFullScreenAd(Engine& e, const HouseAd& ad, float countdownSeconds,
-                                                    std::function<void()> close) {
+                                                    std::function<void()> close, std::function<void()> clicked) {
     View v = ViewOf(e);
     ModeLook look = LookOf(ad.mode);
+    look.face = FaceUnderWhite(look.face);  // white words on it
     GameObject* root = MakeObject(e, nullptr, "House Ad", {v.centre.x, v.centre.y, -50});
     Image* back = MakeImage(e, root, "Ad Backdrop", art::Solid(Rgba(8, 6, 24, 245), 900, 1500), {0, 0, 0}, {"Top", 10});
     back->raycastTarget = true;
     MakeImage(e, root, "Ad Card", art::RoundedRect(520, 900, 56, look.face, Rgba(255, 255, 255, 140), 5), {0, -10, 0},
               {"Top", 11});
     Look inner{"Top", 12};
-    MakeText(e, root, "Ad Tag", "Ad", {-222, 400, 0}, 20, Rgba(255, 255, 255, 210), inner, TextAlign::Left);
+    MakeText(e, root, "Ad Tag", "Ad", {-222, 400, 0}, 20, Color::White(), inner, TextAlign::Left);
     MakeImage(e, root, "Ad Icon", art::IconSprite(look.icon, 150), {0, 270, 0}, inner);
     MakeImage(e, root, "Ad Headline", art::Lettering(ad.headline, 440, 110, Color::White(), Rgba(40, 20, 70)), {0, 130, 0}, inner);
     MakeText(e, root, "Ad Pitch", ad.pitch, {0, 55, 0}, 28, Color::White(), inner);
     MakeImage(e, root, "Ad Board Panel", art::RoundedRect(440, 320, 30, Rgba(20, 14, 50, 110)), {0, -140, 0}, inner);
     MiniBoard(e, root, {0, -140, 0}, 56, ad.mode, "Top", 13);
-    MakeImage(e, root, "Ad Play", art::RoundedRect(380, 96, 48, Color::White()), {0, -355, 0}, inner);
+    Image* play = MakeImage(e, root, "Ad Play", art::RoundedRect(380, 96, 48, Color::White()), {0, -355, 0}, inner);
+    auto* playButton = play->gameObject()->AddComponent<Button>();
+    playButton->onClick = [&e, clicked = std::move(clicked), mode = ad.mode] {
+        if (clicked) clicked();
+        GoToAdvertisedMode(e, mode);
+    };
     std::string cta = std::string("PLAY ") + look.name;
     std::transform(cta.begin(), cta.end(), cta.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     MakeText(e, root, "Ad Play Label", cta, {0, -355, 0}, 36, Rgba(40, 20, 70), {"Top", 13});
-    MakeText(e, root, "Ad Maker", "A Tilefall mode", {0, -425, 0}, 20, Rgba(255, 255, 255, 200), inner);
+    MakeText(e, root, "Ad Maker", "A Tilefall mode", {0, -425, 0}, 20, Color::White(), inner);
 
     // The close button sits above the board's area, so a tap on it reaches nothing beneath.
     Image* face = MakeImage(e, root, "Ad Close Button", art::RoundedRect(72, 72, 36, Rgba(0, 0, 0, 120), Rgba(255, 255, 255, 200), 3),

@@ -27,7 +27,8 @@ public:
     GameObject* BuildAchievements(Engine& e, const std::vector<AchievementView>& achievements) override;
     GameObject* BuildConsentForm(Engine& e, std::function<void(bool consent)> answer) override;
     GameObject* BuildBanner(Engine& e, const HouseAd& ad) override;
-    GameObject* BuildFullScreenAd(Engine& e, const HouseAd& ad, float countdownSeconds, std::function<void()> close) override;
+    GameObject* BuildFullScreenAd(Engine& e, const HouseAd& ad, float countdownSeconds, std::function<void()> close,
+                                  std::function<void()> clicked) override;
 };
 
 }  // namespace tf::scenes

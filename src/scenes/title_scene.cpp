@@ -13,6 +13,7 @@
 #include "frontend/ui_manager.h"
 #include "frontend/play_options.h"
 #include "scenes/game_scene.h"
+#include "scenes/about_popup.h"
 #include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/statistics_screen.h"
@@ -163,8 +164,9 @@ void BuildTitleScene(Engine& e) {
         GameObject* go = b->gameObject();
         b->onClick = [modes, go] { modes->OnModeButtonClicked(go); };
         modes->modeButtons.push_back(go);
-        modes->selectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, buttons[i].face, true));
-        modes->unselectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, buttons[i].face, false));
+        const Color face = FaceUnderWhite(buttons[i].face);
+        modes->selectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, face, true));
+        modes->unselectedSprite.push_back(art::ModeButtonFace(modeSize.x, modeSize.y, face, false));
         go->GetComponent<Image>()->SetSprite(modes->unselectedSprite.back());
     }
     modes->modeText = MakeText(e, canvas, "Mode Text", "", {0, -78, 0}, 30, Color::White());
@@ -218,13 +220,17 @@ void BuildTitleScene(Engine& e) {
                popButton, nullptr, "New run", 34);
     title->continuePop = cont;
 
-    GameObject* quit = PopupPanel(e, canvas, "Quit Popup", "LEAVE THE GAME?", {500, 380});
-    MakeText(e, quit, "Caption", "Your best scores are kept", {0, 44, 0}, 30, kSoftText, inner);
+    GameObject* quit = PopupPanel(e, canvas, "Quit Popup", kQuitHeading, {500, 380});
+    MakeText(e, quit, "Quit Caption", kQuitCaption, {0, 44, 0}, 30, kSoftText, inner);
     MakeButton(e, quit, "Quit Button", {-114, -96, 0}, {204, 96}, kNo, [title] { title->OnQuitConfirmButton(); },
                popButton, nullptr, "Quit", 36);
     MakeButton(e, quit, "Cancel Button", {114, -96, 0}, {204, 96}, kYes, [title] { title->OnQuitCancelButton(); },
                popButton, nullptr, "Stay", 36);
     title->gameQuitPop = quit;
+
+    const float aboutHeight = 1000;
+    title->aboutPop = PopupPanel(e, canvas, "About Popup", "ABOUT", {580, aboutHeight});
+    FillAboutPopup(e, title->aboutPop, aboutHeight, [title] { title->OnHiddenButton(); });
     CreateSaveNotice(e, canvas, -490);
 
     const StoreLinks& links = ShippedStoreLinks();
@@ -235,6 +241,11 @@ void BuildTitleScene(Engine& e) {
     KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
     keys->defaultFocus = e.Find("Play Button");
     keys->muteToggle = sound;
+    // A new game of the chosen mode, as Play starts it (a saved Classic run asks first).
+    keys->onNewGameKey = [title] {
+        PopupManager* popups = PopupManager::instance.get();
+        if (!popups || !popups->isPopuped()) title->OnPlayButton();
+    };
     keys->onQuitKey = [title] {
         // Ctrl+Q asks as the back key does; a settings popup goes first.
         if (UIManager* ui = UIManager::instance()) ui->CloseForBack();

@@ -8,7 +8,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 case "$what" in
 options)
-  "$game" --help | grep -q -- "--headless --scenario" || fail "--help shows no usage"
+  "$game" --help | grep -q -- "--headless  " || fail "--help shows no usage"
   "$game" --help | grep -q "Ctrl+Q" || fail "--help lists no controls"
   "$game" --version | grep -Eq '^tilefall [0-9]+\.[0-9]+' || fail "--version"
   set +e

@@ -77,15 +77,15 @@ wait_for "$work/t1" 'click "Resume Button"'
 "$game" --silent --data-dir "$work/other" --size 300x300 &
 other=$!
 pids+=("$other")
-wait_for "$work/t1" '"OnApplicationPause : True"'
+wait_for "$work/t1" '"OnApplicationFocus : False"'
 sleep 3
 xdotool windowactivate --sync "$win"
-wait_for "$work/t1" '"OnApplicationPause : False"'
+wait_for "$work/t1" '"OnApplicationFocus : True"'
 kill -TERM "$other"; wait "$other" || true
-awk '/"OnApplicationPause : True"/{p=1} /"OnApplicationPause : False"/{p=0} p && /text "Mode Number"/{bad=1} END{exit bad}' "$work/t1" \
+awk '/"OnApplicationFocus : False"/{p=1} /"OnApplicationFocus : True"/{p=0} p && /text "Mode Number"/{bad=1} END{exit bad}' "$work/t1" \
   || fail "the Timed clock ran on while the window had lost the focus"
 sleep 2
-awk '/"OnApplicationPause : False"/{p=1} p && /text "Mode Number"/{ok=1} END{exit !ok}' "$work/t1" \
+awk '/"OnApplicationFocus : True"/{p=1} p && /text "Mode Number"/{ok=1} END{exit !ok}' "$work/t1" \
   || fail "the Timed clock did not go on after the focus came back"
 
 # 4. A new size and place are remembered.

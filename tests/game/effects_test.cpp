@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "scenario_harness.h"
 #include "trace_log.h"
 #include "platform/core/trace.h"
 
@@ -229,6 +230,32 @@ TEST(ScoreNumbers, APoppedGroupAddsExactlyItsTotalThroughItsSmallNumbers) {
     EXPECT_EQ(rec.Count("text", "\"Score Big Fx\" \"245\""), 1u);
     EXPECT_EQ(rec.Count("sound", "\"Good audio\""), 0u);
     EXPECT_EQ(rec.Count("routine-start", "routineForGoodTextEffect"), 0u);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A 20-block pop sends twenty numbers to the score box; they shrink away before
+// they reach it, so none stands over the box (from the header's lower edge up) at
+// half its size or more on any frame.
+TEST(FlyingNumbers, NoneStandsOverTheScoreBox) {
+    std::string s = "mode Move\nboard\n1234123412\n2341234123\n3412341234\n4123412341\n1234123412\n2341234123\n"
+                    "3412341234\n4123412341\n0000000000\n0000000000\nscene 1\nwait 6.5\ntap 0 0\ntap 0 0\n";
+    for (int i = 0; i < 90; ++i) s += "frames 1\ndump objects Score Fx\n";
+    RunResult t = RunTrace(s);
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    std::size_t seen = 0, overTheBox = 0;
+    for (const TraceLine& l : t.All("object", "\"Score Fx\"")) {
+        ++seen;
+        const float y = std::stof(l.detail.substr(l.detail.find(" y=") + 3));
+        const float scale = std::stof(l.detail.substr(l.detail.find("scale=") + 6));
+        if (y >= 374 && scale >= 0.5f) ++overTheBox;
+    }
+    EXPECT_GT(seen, 200u) << "the numbers were not seen flying";
+    EXPECT_EQ(overTheBox, 0u);
 }
 
 }  // namespace

@@ -321,3 +321,24 @@ TEST(GameEnd, RestartStartsTheSameModeAfresh) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A lone block selected as the Timed clock runs out: its "cannot pop" line gives
+// way to the result instead of staying under the game-over popup.
+TEST(GameEnd, TheStatusLineGivesWayToTheResult) {
+    std::string board = "board\n";
+    for (int r = 0; r < 10; ++r) board += r % 2 ? "0123401234\n" : "1234012340\n";
+    RunResult t = RunTrace("mode Timed\n" + board + "scene 1\nwait 6\ntap 0 0\nframes 2\ndump object Selection Tag\nwait 64\n"
+                           "dump object Selection Tag\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    ASSERT_EQ(t.Count("popup-show", "\"Game Over Popup\""), 1u);
+    auto tags = t.All("object", "\"Selection Tag\"");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_NE(tags[0].detail.find("cannot pop"), std::string::npos) << tags[0].detail;
+    EXPECT_NE(tags[1].detail.find("hidden-or-missing"), std::string::npos) << tags[1].detail;
+}
+
+}  // namespace
+}  // namespace tf::test

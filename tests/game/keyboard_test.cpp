@@ -113,6 +113,37 @@ TEST(Keyboard, ShortcutKeys) {
     }
 }
 
+// Ctrl+N and F2: a new game of the mode through the pause popup's restart, asked
+// first while a game runs, at once on the game-over popup; on the title, Play.
+TEST(Keyboard, NewGameKeysRestartTheModeAskingFirstWhileAGameRuns) {
+    const std::string running = "mode Move\nscene 1\nwait 4.5\n";
+    const std::string finished = "mode OneStage\nboard\n" + TopYellow(1) + "scene 1\nwait 1.5\ntap 0 9\ntap 0 9\nwait 11\n";
+    struct Case {
+        const char* name;
+        std::string scenario;
+        std::size_t asked, restarted;
+    } cases[] = {
+        {"Ctrl+N asks", running + Keys({"ctrl+n"}) + "wait 0.5\n", 1, 0},
+        {"F2 asks", running + Keys({"f2"}) + "wait 0.5\n", 1, 0},
+        {"and New game restarts", running + Keys({"f2"}) + "wait 0.5\nclick New Game Button\nwait 0.5\n", 1, 1},
+        {"Keep playing keeps it", running + Keys({"ctrl+n"}) + "wait 0.5\nclick Keep Playing Button\nwait 0.5\n", 1, 0},
+        {"from the pause popup too", running + Keys({"p"}) + "wait 0.5\n" + Keys({"ctrl+n"}) + "wait 1\n", 1, 0},
+        {"N alone is nothing", running + Keys({"n"}) + "wait 0.5\n", 0, 0},
+        {"a finished game starts again at once", finished + Keys({"ctrl+n"}) + "wait 0.5\n", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult t = RunTrace(c.scenario);
+        ASSERT_EQ(t.exitCode, 0) << t.errors;
+        EXPECT_EQ(t.Count("popup-show", "\"New Game Popup\""), c.asked);
+        EXPECT_EQ(t.Count("log", "\"Restart game\""), c.restarted);
+    }
+    RunResult title = RunTrace("frames 2\n" + Keys({"f2"}) + "wait 1.5\n");
+    ASSERT_EQ(title.exitCode, 0) << title.errors;
+    EXPECT_EQ(title.Count("log", "\"OnPlayButton\""), 1u);
+    EXPECT_EQ(title.Last("scene").detail.find("1") != std::string::npos, true) << title.Last("scene").detail;
+}
+
 TEST(Keyboard, QuitPopupConfirmsFromTheKeyboard) {
     RunResult t = RunTrace("frames 2\n" + Keys({"ctrl+q"}) + "wait 0.5\n" + Keys({"enter"}));
     ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -164,6 +195,31 @@ TEST(Keyboard, TheStatisticsScreensTabsAreReachedFromTheKeyboard) {
     EXPECT_EQ(t.First("focus").detail, "\"Classic Tab\"");
     EXPECT_EQ(t.Count("click", "\"Timed Tab\""), 1u);
     EXPECT_EQ(t.Count("popup-close", "\"Statistics Screen\""), 1u);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// Ctrl+Q asks in the same words on the title and in a game.
+TEST(Keyboard, BothQuitPopupsAskAlike) {
+    const std::string dumps = "wait 1\ndump object Quit Popup/Title\ndump object Quit Popup/Quit Caption\n"
+                              "dump object Quit Popup/Quit Button/Label\ndump object Quit Popup/Cancel Button/Label\n";
+    RunResult title = RunTrace("scene 0\nwait 1\nkey ctrl+q\n" + dumps);
+    RunResult game = RunTrace("mode Move\nscene 1\nwait 4.5\nkey ctrl+q\n" + dumps);
+    ASSERT_EQ(title.exitCode, 0) << title.errors;
+    ASSERT_EQ(game.exitCode, 0) << game.errors;
+    auto text = [](const TraceLine& l) { return l.detail.substr(l.detail.find("text=")); };
+    auto a = title.All("object"), b = game.All("object");
+    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(b.size(), 4u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_NE(a[i].detail.find("text="), std::string::npos) << a[i].detail;
+        ASSERT_NE(b[i].detail.find("text="), std::string::npos) << b[i].detail;
+        EXPECT_EQ(text(a[i]), text(b[i]));
+    }
 }
 
 }  // namespace

@@ -46,6 +46,19 @@ TEST(Guide, PagesThroughThreeCardsAndTheLastButtonCloses) {
     EXPECT_EQ(t.Count("popup-close", "\"Guide Popup\""), 1u);
 }
 
+// The first card has nothing before it: no Back button, so the keyboard's focus
+// opens on Next; from the second card on, Back is there.
+TEST(Guide, TheFirstCardHasNoBackButtonAndTheFocusOpensOnNext) {
+    RunResult t = RunTrace("scene 0\nwait 1\nclick Help Button\nwait 0.5\ndump object Guide Back\nkey tab\n"
+                           "key enter\nframes 1\ndump object Guide Back\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    auto backs = t.All("object", "\"Guide Back\"");
+    ASSERT_EQ(backs.size(), 2u);
+    EXPECT_NE(backs[0].detail.find("hidden-or-missing"), std::string::npos) << backs[0].detail;
+    EXPECT_EQ(t.First("focus").detail, "\"Guide Next\"");
+    EXPECT_NE(backs[1].detail.find("active=True"), std::string::npos) << backs[1].detail;
+}
+
 TEST(Options, ShapesAndReducedMotionSurviveARestart) {
     TempDir dir("options");
     const std::string open = "scene 0\nwait 1\nclick Settings Button\nwait 0.5\n";

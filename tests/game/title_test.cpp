@@ -227,15 +227,18 @@ TEST(Title, AStoreButtonOpensItsAddressOnlyAsATraceLineHeadless) {
     EXPECT_LT(IndexOf(t, "log", "\"OnOtherGameButton:Google Play Button\""), IndexOf(t, "open-url", ""));
 }
 
-TEST(Title, TheInfoButtonOnlyWritesItsLine) {
+// Its line first, then the About popup, and nothing else.
+TEST(Title, TheInfoButtonWritesItsLineThenShowsTheAboutPopup) {
     RunResult t = RunTrace("scene 0\nwait 1.5\nclick Info Button\nwait 1\ndump title\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     long click = IndexOf(t, "click", "\"Info Button\"");
     ASSERT_GE(click, 0);
-    ASSERT_LT(static_cast<std::size_t>(click + 1), t.lines.size());
+    ASSERT_LT(static_cast<std::size_t>(click + 2), t.lines.size());
     EXPECT_EQ(t.lines[static_cast<std::size_t>(click + 1)].detail, "\"OnInfoButton\"");
     EXPECT_EQ(t.lines[static_cast<std::size_t>(click + 1)].kind, "log");
-    for (std::size_t i = static_cast<std::size_t>(click + 2); i < t.lines.size(); ++i)
+    EXPECT_EQ(t.lines[static_cast<std::size_t>(click + 2)].kind, "popup-show");
+    EXPECT_EQ(t.lines[static_cast<std::size_t>(click + 2)].detail, "\"About Popup\"");
+    for (std::size_t i = static_cast<std::size_t>(click + 3); i < t.lines.size(); ++i)
         EXPECT_EQ(t.lines[i].kind, "title") << "nothing else follows: " << t.lines[i].detail;
 }
 

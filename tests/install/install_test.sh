@@ -21,6 +21,9 @@ check_tree() {
     [ "$dims" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))" ] || fail "the $size px icon is $dims"
   done
   [ -s "$p/share/man/man6/tilefall.6" ] || fail "no man page"
+  for part in SDL2 SDL_ttf FreeType HarfBuzz "OpenAL Soft" libsodium Quicksand Emscripten; do
+    grep -q "^  $part" "$p/share/doc/tilefall/third-party-notices.txt" || fail "the notices do not list $part"
+  done
   desktop-file-validate "$p/share/applications/$id.desktop" || fail "the desktop entry does not validate"
   grep -q '^Categories=Game;LogicGame;$' "$p/share/applications/$id.desktop" || fail "wrong categories"
   # --no-net: nothing here can reach the screenshots' address.

@@ -16,7 +16,11 @@ constexpr int kW = 200, kH = 100;
 class PauseProbe : public Behaviour {
 public:
     std::vector<bool>* seen = nullptr;
+    std::vector<bool>* focus = nullptr;
     void OnApplicationPause(bool paused) override { seen->push_back(paused); }
+    void OnApplicationFocus(bool focused) override {
+        if (focus) focus->push_back(focused);
+    }
 };
 
 class InputTest : public ::testing::Test {
@@ -243,9 +247,13 @@ TEST_F(InputTest, FullscreenKeysSwitchTheWindowAndNeverReachTheGame) {
     EXPECT_TRUE(engine_.input().keysDown.empty());
 }
 
-TEST_F(InputTest, LosingTheFocusPausesTheAppAndGettingItBackResumesIt) {
-    std::vector<bool> seen;
-    engine_.CreateObject("probe")->AddComponent<PauseProbe>()->seen = &seen;
+// Losing the focus stops play but is no trip to the background: only minimising or
+// hiding the window is an app pause, so only its end is a return to the foreground.
+TEST_F(InputTest, LosingTheFocusStopsPlayWithoutPausingTheApp) {
+    std::vector<bool> paused, focus;
+    auto* probe = engine_.CreateObject("probe")->AddComponent<PauseProbe>();
+    probe->seen = &paused;
+    probe->focus = &focus;
     Step();
     // A window that was never focused (no window manager gives focus) runs on.
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -255,16 +263,19 @@ TEST_F(InputTest, LosingTheFocusPausesTheAppAndGettingItBackResumesIt) {
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     Step();
     EXPECT_TRUE(platform_->background());
-    EXPECT_EQ(seen, (std::vector<bool>{true}));
-    // Minimised while unfocused: it comes back only when both are over.
+    EXPECT_EQ(focus, (std::vector<bool>{false}));
+    EXPECT_TRUE(paused.empty());
+    // Minimised while unfocused: play goes on only when both are over.
     Window(SDL_WINDOWEVENT_MINIMIZED);
     Window(SDL_WINDOWEVENT_RESTORED);
     Step();
     EXPECT_TRUE(platform_->background());
+    EXPECT_EQ(paused, (std::vector<bool>{true, false}));
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     Step();
     EXPECT_FALSE(platform_->background());
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(paused, (std::vector<bool>{true, false}));
 }
 
 TEST_F(InputTest, MouseMotionAndLeavingTheWindowAreReported) {

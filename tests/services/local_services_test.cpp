@@ -3,6 +3,8 @@
 // consent form and the house adverts.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/scenario_harness.h"
 #include "platform/sdk/local_sdks.h"
 #include "platform/sdk/untraced_store.h"
@@ -199,6 +201,40 @@ TEST(HouseAds, AnInterstitialFollowsTheGameEndAndClosesOnlyAfterItsCountdown) {
     EXPECT_EQ(t.Count("sdk", "ads.LoadInterstitial"), 2u) << "the next one is loaded at once";
 }
 
+// The call to action works at once (no countdown): it closes the advert and takes
+// the player to the advertised mode: on the title that mode is chosen, in the game
+// scene a game of it starts.
+TEST(HouseAds, TheCallToActionClosesTheAdvertAndTakesThePlayerToItsMode) {
+    struct Case { const char* where; std::string scenario; } cases[] = {
+        {"title", "consent yes\nscene 0\nwait 1\napp pause\nwait 1\napp resume\nframes 3\n"},
+        {"game", kOneStageGame + "tap 0 9\ntap 0 9\nwait 10.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        RunResult t = RunTrace(c.scenario + "dump object House Ad/Ad Headline\nclick Ad Play\nwait 2\ndump title\n");
+        ASSERT_EQ(t.exitCode, 0) << t.errors;
+        const std::string headline = t.First("object", "\"House Ad/Ad Headline\"").detail;
+        const TraceLine chosen = t.First("log", "\"Advertised mode:");
+        ASSERT_NE(chosen.frame, -1);
+        const std::string mode = chosen.detail.substr(chosen.detail.find(':') + 1, chosen.detail.size() - chosen.detail.find(':') - 2);
+        // The advert named the mode it leads to.
+        const std::map<std::string, std::string> words = {{"Classic", "CLASSIC"}, {"Timed", "TIMED"}, {"Move", "MOVES"}, {"OneStage", "ONE STAGE"}};
+        EXPECT_NE(headline.find("lettering=\"" + words.at(mode) + "\""), std::string::npos) << headline;
+        EXPECT_EQ(t.Count("sdk", ".clicked"), 1u);
+        EXPECT_EQ(t.First("sdk", ".closed").frame, chosen.frame);
+        const std::string title = t.Last("title").detail;
+        if (std::string(c.where) == "title") {
+            EXPECT_EQ(t.First("log", "\"SetGameMode:" + mode + "\"").frame, chosen.frame);
+            EXPECT_NE(title.find("scene=0 mode=" + mode + " "), std::string::npos) << title;
+        } else {
+            EXPECT_NE(t.Last("scene").frame, -1);
+            EXPECT_GT(t.Last("scene").frame, chosen.frame) << "a new game scene";
+            EXPECT_NE(mode, "OneStage") << "the advert must lead elsewhere for the test to show the change";
+            EXPECT_NE(title.find("main-mode=" + mode + " "), std::string::npos) << title;
+        }
+    }
+}
+
 TEST(HouseAds, SwitchedOffNothingShowsAndLoadsFailWithAReason) {
     RunResult t = RunTrace("house-ads off\n" + kOneStageGame + "dump object House Banner\ntap 0 9\ntap 0 9\nwait 14\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
@@ -222,6 +258,25 @@ TEST(HouseAds, AReturnToTheForegroundShowsTheAppOpenAdvertUnlessItIsStale) {
         EXPECT_EQ(t.Count("sdk", "ads.LoadAppOpen"), c.shown ? 1u : 2u);
         EXPECT_EQ(t.First("object", "\"House Ad\"").detail.find("active=True") != std::string::npos, c.shown);
     }
+}
+
+// The window losing the keyboard focus is not the app going to the background: no
+// app-state notification, so getting the focus back shows no app-open advert. The
+// game still saves on the focus loss.
+TEST(HouseAds, AFocusChangeIsNoReturnToTheForeground) {
+    RunResult t = RunTrace("consent yes\nmode Timed\nscene 1\nwait 3\napp blur\nwait 1\napp focus\nframes 3\n"
+                           "app blur\napp focus\nframes 3\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    EXPECT_EQ(t.Count("log", "\"App State is Foreground\""), 0u);
+    EXPECT_EQ(t.Count("log", "\"App State is Background\""), 0u);
+    EXPECT_EQ(t.Count("sdk", "ads.appOpen.Show"), 0u);
+    EXPECT_EQ(t.Count("log", "\"OnApplicationPause : True\""), 0u);
+    ASSERT_EQ(t.Count("log", "\"OnApplicationFocus : False\""), 2u);
+    const TraceLine blurred = t.First("log", "\"OnApplicationFocus : False\"");
+    bool savedThen = false;
+    for (const TraceLine& l : t.lines)
+        if (l.kind == "store-save" && l.frame == blurred.frame) savedThen = true;
+    EXPECT_TRUE(savedThen) << "no save on the focus loss";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public:
     // its own never keeps an idle window awake (an override must not call it).
     virtual void Update() { plainUpdate_ = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The window lost or got back the keyboard focus; the app stays in the foreground.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

@@ -21,7 +21,7 @@ bool AddNamedKey(std::string_view name, FrameInput& input) {
     static constexpr Named kKeys[] = {{"back", KeyCode::Escape}, {"escape", KeyCode::Escape}, {"enter", KeyCode::Return},
                                       {"space", KeyCode::Space},  {"tab", KeyCode::Tab},       {"up", KeyCode::UpArrow},
                                       {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
-                                      {"right", KeyCode::RightArrow}};
+                                      {"right", KeyCode::RightArrow}, {"f2", KeyCode::F2}};
     int code = 0;
     for (const Named& k : kKeys)
         if (k.name == name) code = k.code;

@@ -24,7 +24,8 @@ inline constexpr int Tab = 9;
 inline constexpr int Return = 13;
 inline constexpr int Escape = 27;  // the back key on phones
 inline constexpr int Space = 32;
-inline constexpr int A = 'a', D = 'd', H = 'h', M = 'm', P = 'p', Q = 'q', S = 's', W = 'w';
+inline constexpr int A = 'a', D = 'd', H = 'h', M = 'm', N = 'n', P = 'p', Q = 'q', S = 's', W = 'w';
+inline constexpr int F2 = 283;
 inline constexpr int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276;
 }  // namespace KeyCode
 
@@ -61,9 +62,9 @@ struct FrameInput {
 };
 
 // Scripted keys by name: "back" or "escape", "enter", "space", "tab", "up", "down",
-// "left", "right", a letter, each optionally after "shift+", "ctrl+" or "alt+"
+// "left", "right", "f2", a letter, each optionally after "shift+", "ctrl+" or "alt+"
 // ("ctrl+q", "shift+tab"). Adds the key to input; false for an unknown name.
 bool AddNamedKey(std::string_view name, FrameInput& input);
-inline constexpr const char* kKeyNames = "back, escape, enter, space, tab, up, down, left, right, a..z, with shift+/ctrl+/alt+";
+inline constexpr const char* kKeyNames = "back, escape, enter, space, tab, up, down, left, right, f2, a..z, with shift+/ctrl+/alt+";
 
 }  // namespace tf

@@ -10,12 +10,15 @@
 namespace tf {
 
 struct LocalAdsSdk::Shared {
-    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner)
-        : queue(q), store(st), screens(sc), sdk(owner) {}
+    Shared(MainThreadQueue& q, Store& st, LocalScreens* sc, LocalAdsSdk* owner, const WallClock& c,
+           AdFrequencyCaps::Settings capSettings)
+        : queue(q), store(st), screens(sc), sdk(owner), clock(c), caps(capSettings, c.Now()) {}
     MainThreadQueue& queue;
     Store& store;
     LocalScreens* screens;
     LocalAdsSdk* sdk;
+    const WallClock& clock;
+    AdFrequencyCaps caps;
     int nextMode = 0;
     bool forcedOff = false;
     std::vector<Ref<GameObject>> banners;  // built banner views, hidden when house adverts go off
@@ -107,24 +110,31 @@ public:
         : shared_(std::move(shared)), kind_(std::move(kind)), ad_(std::move(ad)) {}
     bool CanShowAd() const override {
         auto s = shared_.lock();
-        return s && !shown_ && !destroyed_ && s->houseAds() && DrawingEngine(s->screens);
+        return s && !shown_ && !destroyed_ && s->houseAds() && DrawingEngine(s->screens) &&
+               s->caps.Allows(capKind(), s->clock.Now());
     }
     void Show() override {
         trace::Emit("sdk", "ads." + kind_ + ".Show");
         auto s = shared_.lock();
         if (!s || destroyed_) return;
         Engine* e = DrawingEngine(s->screens);
-        if (shown_ || !e || !s->houseAds()) {
+        if (shown_ || !e || !s->houseAds() || !s->caps.Allows(capKind(), s->clock.Now())) {
             Raise([](Base& ad) {
                 if (ad.OnAdFullScreenContentFailed) ad.OnAdFullScreenContentFailed(SdkError{"the advert cannot be shown"});
             });
             return;
         }
         shown_ = true;
+        s->caps.Shown(capKind(), s->clock.Now());
         std::weak_ptr<LocalFullScreenAd> self = this->weak_from_this();
-        GameObject* go = s->screens->BuildFullScreenAd(*e, ad_, LocalAdsSdk::kCountdownSeconds, [self] {
-            if (auto ad = self.lock()) ad->Close();
-        });
+        GameObject* go = s->screens->BuildFullScreenAd(
+            *e, ad_, LocalAdsSdk::kCountdownSeconds,
+            [self] {
+                if (auto ad = self.lock()) ad->Close();
+            },
+            [self] {
+                if (auto ad = self.lock()) ad->Click();
+            });
         e->DontDestroyOnLoad(go);
         view_ = Ref<GameObject>(go);
         Raise([](Base& ad) { if (ad.OnAdFullScreenContentOpened) ad.OnAdFullScreenContentOpened(); });
@@ -138,6 +148,9 @@ public:
 
 protected:
     virtual void OnShown() {}
+    AdFrequencyCaps::Kind capKind() const {
+        return kind_ == "appOpen" ? AdFrequencyCaps::Kind::AppOpen : AdFrequencyCaps::Kind::Interstitial;
+    }
     // Queued for a later frame; dropped if the advert is destroyed or gone by then.
     void Raise(std::function<void(Base&)> event) {
         auto s = shared_.lock();
@@ -147,6 +160,14 @@ protected:
             auto ad = self.lock();
             if (ad && !ad->destroyed_) event(*ad);
         });
+    }
+    // The call to action: a click, then the advert closes.
+    void Click() {
+        if (!view_) return;
+        trace::Emit("sdk", "ads." + kind_ + ".clicked");
+        if constexpr (requires(Base& b) { b.OnAdClicked; })
+            Raise([](Base& ad) { if (ad.OnAdClicked) ad.OnAdClicked(); });
+        Close();
     }
     void Close() {
         if (!view_) return;
@@ -179,8 +200,9 @@ protected:
 
 }  // namespace
 
-LocalAdsSdk::LocalAdsSdk(MainThreadQueue& queue, Store& store, LocalScreens* screens)
-    : shared_(std::make_shared<Shared>(queue, store, screens, this)), store_(store) {}
+LocalAdsSdk::LocalAdsSdk(MainThreadQueue& queue, Store& store, LocalScreens* screens, const WallClock& clock,
+                         AdFrequencyCaps::Settings caps)
+    : shared_(std::make_shared<Shared>(queue, store, screens, this, clock, caps)), store_(store) {}
 
 LocalAdsSdk::~LocalAdsSdk() {
     {
@@ -269,6 +291,9 @@ void LocalAdsSdk::WaitForNotifications() {
 bool LocalAdsSdk::houseAdsEnabled() const { return shared_->houseAds(); }
 
 void LocalAdsSdk::ForceHouseAdsOff() { shared_->forcedOff = true; }
+
+void LocalAdsSdk::SetFrequencyCaps(AdFrequencyCaps::Settings caps) { shared_->caps.Set(caps); }
+AdFrequencyCaps::Settings LocalAdsSdk::frequencyCaps() const { return shared_->caps.settings(); }
 
 void LocalAdsSdk::SetHouseAdsEnabled(bool on) {
     store_.SetInt(kHouseAdsOffKey, on ? 0 : 1);

@@ -4,7 +4,8 @@
 // events arrive on a later frame through the main-thread queue; the app-state
 // notification arrives on a thread of its own, as a phone's does. With house
 // adverts switched off (--no-ads, or the settings popup) loads fail and no banner
-// shows.
+// shows. Full-screen adverts keep to frequency caps measured on the device clock:
+// within them an advert cannot be shown (CanShowAd is false, Show fails).
 #pragma once
 #include <condition_variable>
 #include <deque>
@@ -12,11 +13,13 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sdk/ad_frequency_caps.h"
 #include "platform/sdk/ads_sdk.h"
 #include "platform/sdk/app_state_subscribers.h"
 #include "platform/sdk/local_screens.h"
 #include "platform/sdk/main_thread_queue.h"
 #include "platform/store/store.h"
+#include "platform/time/wall_clock.h"
 
 namespace tf {
 
@@ -25,7 +28,9 @@ public:
     static constexpr const char* kHouseAdsOffKey = "ads/house-off";
     static constexpr float kCountdownSeconds = 3;
 
-    LocalAdsSdk(MainThreadQueue& queue, Store& store, LocalScreens* screens);
+    // The session starts now on `clock` (required); caps as given.
+    LocalAdsSdk(MainThreadQueue& queue, Store& store, LocalScreens* screens, const WallClock& clock,
+                AdFrequencyCaps::Settings caps);
     ~LocalAdsSdk() override;
 
     void Initialize(std::function<void()> done) override;
@@ -41,6 +46,8 @@ public:
     bool houseAdsEnabled() const;
     void SetHouseAdsEnabled(bool on);  // remembered
     void ForceHouseAdsOff();           // for this run only (--no-ads)
+    void SetFrequencyCaps(AdFrequencyCaps::Settings caps);
+    AdFrequencyCaps::Settings frequencyCaps() const;
     // The app went to the background or came back: handed to the notifier thread.
     void NotifyAppState(AppState state);
     // Blocks until every notification so far has reached its handlers, so that a

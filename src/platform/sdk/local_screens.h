@@ -45,9 +45,11 @@ public:
     virtual GameObject* BuildConsentForm(Engine& e, std::function<void(bool consent)> answer) = 0;
     // 320 x 50 screen pixels at the bottom of the screen; built hidden.
     virtual GameObject* BuildBanner(Engine& e, const HouseAd& ad) = 0;
-    // The whole screen, with a close button that works once the countdown has run out.
+    // The whole screen, with a close button that works once the countdown has run out,
+    // and a call to action that works at once: `clicked` closes the advert (as a
+    // click on a network's advert does), then the screen takes the player to the mode.
     virtual GameObject* BuildFullScreenAd(Engine& e, const HouseAd& ad, float countdownSeconds,
-                                          std::function<void()> close) = 0;
+                                          std::function<void()> close, std::function<void()> clicked) = 0;
 };
 
 }  // namespace tf

@@ -9,7 +9,7 @@ namespace tf {
 LocalSdks::LocalSdks(LocalSdkOptions options) : o_(std::move(options)) {
     ReplaceGamesService(o_.signInSucceeds);
     consent_ = std::make_unique<LocalConsentSdk>(queue_, *o_.store, o_.screens);
-    ads_ = std::make_unique<LocalAdsSdk>(queue_, *o_.store, o_.screens);
+    ads_ = std::make_unique<LocalAdsSdk>(queue_, *o_.store, o_.screens, *o_.clock, o_.adCaps);
     if (!o_.houseAds) ads_->ForceHouseAdsOff();
 }
 
@@ -25,6 +25,8 @@ std::unique_ptr<LocalSdks> LocalSdks::InMemory(LocalScreens* screens, GamesCatal
     o.screens = screens;
     o.catalogue = std::move(catalogue);
     o.signInSucceeds = signInSucceeds;
+    // Scripted runs of the advertising logic see every advert it asks for, unless they switch the caps on.
+    o.adCaps.on = false;
     auto sdks = std::make_unique<LocalSdks>(std::move(o));
     sdks->ownStore_ = std::move(store);
     sdks->ownClock_ = std::move(clock);

@@ -26,6 +26,7 @@ struct LocalSdkOptions {
     GamesCatalogue catalogue;
     bool signInSucceeds = true;
     bool houseAds = true;  // false (--no-ads): house adverts off for this run, whatever the setting says
+    AdFrequencyCaps::Settings adCaps;  // on; in-memory set-ups (scenario runs, tests) start with them off
 };
 
 class LocalSdks : public AdSettings {

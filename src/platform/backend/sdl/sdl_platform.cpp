@@ -72,6 +72,7 @@ int GameKey(SDL_Keycode sym) {
         case SDLK_DOWN: return KeyCode::DownArrow;
         case SDLK_LEFT: return KeyCode::LeftArrow;
         case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_F2: return KeyCode::F2;
         default: break;
     }
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<int>(sym);  // SDL letters are their ASCII
@@ -285,13 +286,22 @@ void SdlPlatform::SyncScreenSize(Engine& engine) {
 
 IntRect SdlPlatform::viewport() const { return events_->view; }
 
-// Minimised, hidden, or no longer focused after having been: the game stops as a
-// phone app does in the background, and goes on when all of that is over.
+// Minimised or hidden is the app in the background, as a phone's home key is; a
+// window that lost the focus it had is only out of the player's hands. Either
+// stops play (the loop runs no frames), but only the first is told as a pause,
+// so the app coming back is told only when the window comes back.
 void SdlPlatform::UpdateBackground(Engine& engine) {
+    if (minimized_ != pauseTold_) {
+        pauseTold_ = minimized_;
+        engine.QueueAppPause(minimized_);
+    }
+    if (unfocused_ != unfocusTold_) {
+        unfocusTold_ = unfocused_;
+        engine.QueueAppFocus(!unfocused_);
+    }
     bool now = minimized_ || unfocused_;
     if (now == background_) return;
     background_ = now;
-    engine.QueueAppPause(now);
     if (!now) engine.ForceRedraw();
 }
 

@@ -8,8 +8,9 @@
 // it is Android, so the game follows its phone rules (touches, the back key). On
 // an Android build it is Android from the first pump.
 // Keys reach the engine as its own key codes; F11 and Alt+Enter switch fullscreen
-// here and never reach the game. The app is in the background while the window is
-// minimised or hidden, and also while it has lost the focus it once had.
+// here and never reach the game. The app is in the background (an app pause) while
+// the window is minimised or hidden; a window that lost the focus it once had is
+// told as a focus change, not as a pause. Play stops in both cases.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,7 @@ public:
     // clicks collapses to the first and the last state, and the back key is never
     // held back behind them.
     bool PumpEvents(Engine& engine);
+    // Play is stopped: minimised, hidden or without the focus it had.
     bool background() const { return background_; }
     // The window's icon, from the game's art (RGBA pixels).
     void SetIcon(const SpriteData& picture);
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<Events> events_;
     bool background_ = false;
     bool minimized_ = false, unfocused_ = false, focusSeen_ = false;
+    bool pauseTold_ = false, unfocusTold_ = false;  // what the engine was last told
     bool portrait_ = false;
     std::filesystem::path settingsFile_;
     WindowSettings windowed_;  // the last windowed geometry, kept while fullscreen
@@ -118,8 +121,8 @@ private:
 };
 
 // The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
-// runs engine.Frame(1/60), which draws only when the picture changed. In the
-// background the game does not tick: one frame of no game time delivers the pause, then the loop
+// runs engine.Frame(1/60), which draws only when the picture changed. While play is
+// stopped the game does not tick: one frame of no game time delivers the pause or focus loss, then the loop
 // sleeps until an event. Sets the platform's renderer on the engine if it has none.
 // Returns 0 when the window is closed or engine.quitRequested is set.
 int RunWindowLoop(Engine& engine, SdlPlatform& platform);

@@ -56,6 +56,15 @@ public:
     // full redraw; none when nothing differed).
     const std::vector<Box>& redrawn() const { return presented_; }
     TextCache& text() { return text_; }
+    // Where a text item of `list` is drawn: its box in pixels (top-left origin, the
+    // outline included), the font's size in pixels, and the box of its drawn pixels;
+    // false when it draws nothing. For checks of what a player can read.
+    struct TextBox {
+        float x = 0, y = 0, w = 0, h = 0;
+        int pointSize = 0;
+        float inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+    };
+    bool TextBoxOf(const DrawList& list, const DrawItem& item, TextBox& box);
 
 private:
     struct Mapping {

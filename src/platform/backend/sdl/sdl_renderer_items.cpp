@@ -155,6 +155,16 @@ bool SdlRenderer::LayoutText(const DrawItem& item, const Mapping& m, TextPlace& 
              place.y > static_cast<float>(m.height));
 }
 
+bool SdlRenderer::TextBoxOf(const DrawList& list, const DrawItem& item, TextBox& box) {
+    TextPlace p;
+    const Mapping m = MappingFor(list);
+    if (item.kind != DrawItem::Kind::Text || !LayoutText(item, m, p)) return false;
+    const float s = p.w / static_cast<float>(std::max(1, p.t.width));
+    box = {p.x, p.y, p.w, p.h, text_.PointSizeForLineHeight(item.fontSize * m.ppu, item.bold), p.x + p.t.inkX * s,
+           p.y + p.t.inkY * s, p.t.inkW * s, p.t.inkH * s};
+    return true;
+}
+
 void SdlRenderer::DrawTextItem(const DrawItem& item, const Mapping& m) {
     TextPlace p;
     if (!LayoutText(item, m, p)) return;
