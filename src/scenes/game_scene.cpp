@@ -121,6 +121,15 @@ void BuildGameScene(Engine& e) {
                art::RoundedRect(646, 646, 28, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
                {"Background", 1});
 
+    // The board takes every press that nothing above it takes (a release off its
+    // cells is refused by the board itself), so whatever covers it takes a tap by
+    // being above it.
+    GameObject* boardSurface = MakeObject(e, nullptr, "Board Surface", {0, 0, 150});
+    auto* surface = boardSurface->AddComponent<PressSurface>();
+    surface->size = {100000, 100000};
+    surface->sortingLayer = "Background";
+    surface->sortingOrder = 2;
+
     GameObject* canvas = MakeObject(e, nullptr, "Canvas", {0, 0, 0});
 
     // ---- header: an opaque shelf above the board, in front of the blocks and the
@@ -217,6 +226,7 @@ void BuildGameScene(Engine& e) {
     auto* fading = mainGo->AddComponent<Fading>();
     fading->fadeOutTexture = art::Solid(Rgba(8, 6, 24));
     Main* main = mainGo->AddComponent<Main>();
+    main->boardSurface = boardSurface;
 
     // ---- top corners
     Toggle* sound = MakeIconToggle(e, canvas, "Sound Toggle", {-270, kTopRowY, 0}, 68, kBoxFill, art::Icon::SoundOff,

@@ -59,6 +59,8 @@ public:
     ObjectHandle handle() const { return handle_; }
     Engine* engine() const { return engine_; }
     bool isTemplate() const { return template_; }
+    bool destroyed() const { return destroyed_; }
+    std::uint64_t serial() const { return serial_; }  // creation order
 
     // Visibility: an object is active in the hierarchy when it and all its parents are.
     bool activeSelf() const { return active_; }
