@@ -538,6 +538,7 @@ void Engine::Frame(double frameSeconds) {
         for (Behaviour* b : all)
             if (b && b->token_ && b->awoken_) b->OnApplicationPause(paused);
     }
+    if (!pauses.empty() && afterAppPause) afterAppPause();
     // 2. clock
     clock_.Advance(frameSeconds);
     if (dispatch_.Dispatch(input_, objects_, FindObjectOfType<Camera>(), clock_.unscaledTime, drewLastFrame_)) changed_ = true;

@@ -203,6 +203,10 @@ public:
     void CancelInvokes(const Behaviour* owner, std::string_view name);  // empty name: all
     std::size_t routineCount() const;
 
+    // Runs in step 1 right after a frame's app pause or resume calls: a headless run
+    // waits there for what they set off on other threads (the advertising SDK's
+    // app-state notification), so its hand-over lands on the same frame every run.
+    std::function<void()> afterAppPause;
     // Runs at the very end of every frame (the audio service reclaims its sources there).
     std::function<void()> onFrameEnd;
     // Runs when a scene is about to replace the current one (its music stops there).

@@ -100,12 +100,20 @@ TEST(ScreenOverEverything, EscapeOnAnAdvertOverAWatchedGameDoesNotLeaveIt) {
                              "draws 99\nscene 0\nwait 2\nclick Statistics Button\nwait 1\nclick 1 Stage Tab\n"
                              "consent yes\nclick Watch Button\nwait 1\napp pause\napp resume\nwait 0.5\napp pause\napp resume\n"
                              "frames 3\ndump object House Ad\n";
-    RunResult t = RunTrace(kept + "key escape\nframes 3\n");
+    RunResult t = RunTrace(kept + "key escape\nframes 3\nwait 3\nkey escape\nwait 30\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
     ASSERT_EQ(t.Count("watch", "start"), 1u);
-    ASSERT_NE(t.Last("object", "\"House Ad\"").detail.find("active=True"), std::string::npos) << "the advert shows";
+    ASSERT_NE(t.First("object", "\"House Ad\"").detail.find("active=True"), std::string::npos) << "the advert shows";
     EXPECT_EQ(t.Count("watch", "leave"), 0u);
     EXPECT_EQ(t.Count("scene-request", "0"), 1u) << "only the one that opened the title";
+    // The second press closed the advert; the watched game waited under it and
+    // plays on to the kept result.
+    EXPECT_EQ(t.Count("click", "\"Ad Close Button\""), 1u);
+    const long shown = t.FirstFrame("sdk", "ads.appOpen.Show"), closed = t.FirstFrame("click", "\"Ad Close Button\"");
+    ASSERT_GT(shown, 0);
+    for (const TraceLine& l : t.All("watch", "tap ")) EXPECT_FALSE(l.frame >= shown && l.frame <= closed) << l.detail;
+    EXPECT_GT(t.FirstFrame("watch", "tap "), closed) << "its first tap was due under the advert";
+    EXPECT_EQ(t.Count("watch", "reproduced score=27000"), 1u);
 }
 
 }  // namespace
