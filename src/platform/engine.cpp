@@ -531,14 +531,7 @@ void Engine::Frame(double frameSeconds) {
     pendingInput_.ClearEdges();
     pendingInput_.mousePosition = input_.mousePosition;
     pendingInput_.mouseHeld = input_.mouseHeld;
-    std::vector<bool> pauses;
-    pauses.swap(pendingPause_);
-    for (bool paused : pauses) {
-        std::vector<Behaviour*> all = behaviours_;
-        for (Behaviour* b : all)
-            if (b && b->token_ && b->awoken_) b->OnApplicationPause(paused);
-    }
-    if (!pauses.empty() && afterAppPause) afterAppPause();
+    DeliverAppPauses();
     // 2. clock
     clock_.Advance(frameSeconds);
     if (dispatch_.Dispatch(input_, objects_, FindObjectOfType<Camera>(), clock_.unscaledTime, drewLastFrame_)) changed_ = true;
@@ -580,6 +573,19 @@ void Engine::Frame(double frameSeconds) {
     CollectGarbage();
     if (onFrameEnd) onFrameEnd();
 }
+
+void Engine::DeliverAppPauses() {
+    std::vector<bool> pauses;
+    pauses.swap(pendingPause_);
+    for (bool paused : pauses) {
+        std::vector<Behaviour*> all = behaviours_;
+        for (Behaviour* b : all)
+            if (b && b->token_ && b->awoken_) b->OnApplicationPause(paused);
+    }
+    if (!pauses.empty() && afterAppPause) afterAppPause();
+}
+
+void Engine::TellAppPause() { DeliverAppPauses(); }
 
 void Engine::Advance(double frameSeconds, const std::function<void()>& betweenFrames) {
     const int n = std::max(1, framesPerDraw);

@@ -87,6 +87,11 @@ public:
     // which has every tap and key, or nullptr.
     GameObject* ModalScreenShown() const { return InputDispatch::ModalRoot(objects_); }
     void QueueAppPause(bool paused) { pendingPause_.push_back(paused); }
+    // Tells the behaviours of the queued pauses and resumes now, outside any frame:
+    // a window loop whose app has gone to the background runs no frame for it, so
+    // no frame is counted, no game time passes, no routine steps and nothing is
+    // drawn (a kept game's taps keep their frames; the Timed clock stops at once).
+    void TellAppPause();
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
     // Whole frames run for each drawn one (a watched replay's speed, 1, 2 or 4):
     // Advance runs them back to back, drawing only the last, so a faster playback
@@ -255,6 +260,7 @@ private:
     void RunDestructions();
     void Draw();
     void DoSceneLoad(int index);
+    void DeliverAppPauses();
     void CollectGarbage();
     GameObject* CloneTree(const GameObject* original, GameObject* parent);
 

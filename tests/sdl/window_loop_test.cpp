@@ -1,6 +1,6 @@
 // The real window loop, run on the dummy video driver with a scripted clock
-// (window_loop_harness.h): the frame that tells the game of a pause takes no game
-// time and nothing ticks in the background; a quiet game sleeps and, on waking,
+// (window_loop_harness.h): telling the game of a pause is no frame, and nothing
+// ticks in the background; a quiet game sleeps and, on waking,
 // runs the frames that fell in the sleep, so it traces frame for frame what a
 // fixed-step run traces; a watched game at x2 and x4 keeps its speed through its
 // quiet stretches.
@@ -24,7 +24,7 @@ std::vector<int> Halves() {
     return draws;
 }
 
-TEST(WindowLoop, ThePauseFrameTakesNoGameTimeAndNothingTicksInTheBackground) {
+TEST(WindowLoop, ThePauseIsToldWithoutAFrameAndNothingTicksInTheBackground) {
     WindowLoopHarness h;
     h.StartGame(GameMode::Timed);
     h.Minimise(8.0);
@@ -37,16 +37,17 @@ TEST(WindowLoop, ThePauseFrameTakesNoGameTimeAndNothingTicksInTheBackground) {
     Recorder& t = h.trace();
     const TraceLine paused = t.First("log", "\"OnApplicationPause : True\"");
     ASSERT_GT(paused.frame, 0);
-    // The pause is told in one frame, which takes no game time; then nothing runs.
-    EXPECT_EQ(framesAt9, static_cast<std::uint64_t>(paused.frame) + 1);
+    EXPECT_EQ(t.First("store-save").frame, paused.frame) << "the game saved as it was told";
+    // No frame runs for the pause, and none while in the background.
+    EXPECT_EQ(framesAt9, static_cast<std::uint64_t>(paused.frame));
     EXPECT_EQ(framesAt17, framesAt9);
     EXPECT_DOUBLE_EQ(timeAt9, paused.time);
     EXPECT_DOUBLE_EQ(timeAt17, paused.time);
+    const TraceLine resumed = t.First("log", "\"OnApplicationPause : False\"");
+    EXPECT_EQ(resumed.frame, paused.frame) << "the first frame back tells of the return";
     for (const TraceLine& l : t.All("text", "\"Mode Number\""))
         EXPECT_FALSE(l.frame > paused.frame && l.frame <= static_cast<long>(framesAt17)) << "a tick in the background: " << l.detail;
     // Back in the foreground the clock runs on from where it stopped.
-    const TraceLine resumed = t.First("log", "\"OnApplicationPause : False\"");
-    ASSERT_GT(resumed.frame, paused.frame);
     EXPECT_NEAR(h.engine().clock().time, paused.time + (22.0 - 18.0), 3 * kFrame);
 }
 
@@ -121,6 +122,51 @@ TEST(WindowLoop, AWatchedGameKeepsItsSpeedThroughItsQuietStretches) {
         ASSERT_GT(game, 15.0);
         EXPECT_NEAR(loop * speed, game, 0.1 * game) << "game " << game << " s in " << loop << " s";
     }
+}
+
+// The same OneStage game played twice through the loop, once with a trip to the
+// background in the middle of its first pop (and an idle wait after it): telling
+// the game of the pause is no frame, so both keep the very same taps, frame for
+// frame, and the one with the trip is watched to its score.
+TEST(WindowLoop, AGameWithATripToTheBackgroundKeepsTheTapsOfOneWithout) {
+    constexpr double kAway = 7.0;
+    // The pause is seen by the pump of frame 300, which ran at 5 s.
+    const double minimise = 299.9 * kFrame;
+    auto play = [&](WindowLoopHarness& h, bool away) {
+        h.StartGame(GameMode::OneStage, Halves());
+        // After the restore the loop's frames keep their place from it, one frame
+        // period after the pump that saw the pause.
+        const double later = away ? kAway - 0.1 * kFrame : 0;
+        h.ClickCell(4.0, 0, 0);
+        h.ClickCell(4.5, 0, 0);  // the pop of fifty, 2.5 s of blocks bursting one by one
+        if (away) {
+            h.Minimise(minimise);
+            h.Restore(minimise + kAway);
+        }
+        h.ClickCell(6.0 + later, 0, 0);  // refused while the pop runs, and kept as taken
+        h.ClickCell(12.0 + later, 0, 0);
+        h.ClickCell(12.5 + later, 0, 0);
+        ASSERT_EQ(h.RunUntil(30.0 + later), 0);
+    };
+    WindowLoopHarness stayed;
+    play(stayed, false);
+    WindowLoopHarness away;
+    play(away, true);
+    ASSERT_EQ(away.trace().Count("log", "\"OnApplicationPause : True\""), 1u);
+    const auto keptStayed = LoadKeptReplay(*stayed.host().services().records, ReplaySlot::OneStage);
+    const auto keptAway = LoadKeptReplay(*away.host().services().records, ReplaySlot::OneStage);
+    ASSERT_TRUE(keptStayed && keptAway);
+    ASSERT_EQ(keptStayed->taps.size(), 5u);
+    EXPECT_EQ(keptAway->taps, keptStayed->taps);
+    EXPECT_EQ(keptAway->endFrame, keptStayed->endFrame);
+    EXPECT_EQ(keptAway->score, keptStayed->score);
+
+    WindowLoopHarness watch;
+    WatchChoice::replay = keptAway;
+    WatchChoice::slot = ReplaySlot::OneStage;
+    watch.StartGame(GameMode::OneStage);
+    ASSERT_EQ(watch.RunUntil(25.0), 0);
+    EXPECT_EQ(watch.trace().Count("watch", "reproduced score=" + std::to_string(keptAway->score)), 1u);
 }
 
 }  // namespace

@@ -658,11 +658,11 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform, LoopClock* loopClock) {
         platform.ApplyDisplaySettings(engine);
         if (!platform.PumpEvents(engine)) break;
         if (platform.background()) {
-            // One frame hands the pause to the game; after that nothing ticks. It takes
-            // no game time: the app left at this instant, so nothing that counts time
-            // (the Timed clock) may tick after the pause has been told.
+            // The pause is told at once and no frame runs for it: the app left at
+            // this instant, so no frame is counted, no game time passes and no
+            // routine steps after it (a kept game's taps keep their frames).
             if (!pauseDelivered) {
-                engine.Frame(0.0);
+                engine.TellAppPause();
                 pauseDelivered = true;
                 continue;
             }

@@ -134,7 +134,7 @@ public:
 
 // The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. In the
-// background the game does not tick: one frame of no game time delivers the pause, then the loop
+// background the game does not tick: the pause is told outside any frame, then the loop
 // sleeps until an event. While nothing is due it sleeps until input or the next
 // deadline, and on waking runs the frames that fell in the sleep, as many game
 // frames a slot as a drawn frame holds (a watched game's speed). Sets the
