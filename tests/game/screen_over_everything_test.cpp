@@ -9,12 +9,6 @@
 namespace tf::test {
 namespace {
 
-std::string Halves() {
-    std::string rows;
-    for (int r = 0; r < 10; ++r) rows += "0000011111\n";
-    return rows;
-}
-
 // A OneStage game of two halves with the app-open advert shown over it (a return
 // to the foreground), its three-second countdown running.
 const std::string kAppOpenOverTheBoard = "consent yes\nmode OneStage\nboard\n" + Halves() +
