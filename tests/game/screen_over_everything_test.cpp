@@ -54,6 +54,24 @@ TEST(ScreenOverEverything, KeysUnderTheAppOpenAdvertReachNothingBeneath) {
     }
 }
 
+// The consent form wants an answer: no key but those of its focus does anything,
+// and the keys of its focus answer it (the title's late sound set-up is over first).
+TEST(ScreenOverEverything, TheConsentFormTakesEveryKeyAndItsFocusKeysAnswerIt) {
+    RunResult t = RunTrace("consent ask\nscene 0\nwait 1.5\ndump object Consent Form\nkey m\nkey back\nkey ctrl+q\nkey p\n"
+                           "wait 0.5\ndump object Consent Form\nkey tab\nkey enter\nwait 0.5\ndump object Consent Form\n");
+    ASSERT_EQ(t.exitCode, 0) << t.errors;
+    const auto dumps = t.All("object", "\"Consent Form\"");
+    ASSERT_EQ(dumps.size(), 3u);
+    ASSERT_NE(dumps[0].detail.find("active=True"), std::string::npos);
+    EXPECT_NE(dumps[1].detail.find("active=True"), std::string::npos);
+    for (const TraceLine& l : t.lines) {
+        if (l.frame <= dumps[0].frame || l.frame > dumps[1].frame) continue;
+        EXPECT_TRUE(l.kind == "object" || l.kind == "fade") << l.kind << " " << l.detail;
+    }
+    EXPECT_EQ(t.Count("sdk", "consent.answer Consent"), 1u);
+    EXPECT_NE(dumps[2].detail.find("hidden-or-missing"), std::string::npos);
+}
+
 TEST(ScreenOverEverything, TheBackKeyClosesTheAdvertOnlyOnceItMayBeClosed) {
     RunResult t = RunTrace(kAppOpenOverTheBoard + "key back\nframes 2\ndump object House Ad\nwait 3\nkey back\nframes 3\n"
                            "dump object House Ad\ntap 0 0\nframes 2\n");
