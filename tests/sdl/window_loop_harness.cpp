@@ -67,7 +67,7 @@ int ScriptedLoopClock::WaitsLongerThan(double seconds) const {
 }
 
 WindowLoopHarness::WindowLoopHarness() {
-    platform_ = MakePlatform(540, 960);
+    platform_ = MakePlatform(288, 512);  // small: the loop is under test, not the picture
     // Silent, in memory, no adverts: the game as a window run sets it up.
     host_ = std::make_unique<Host>(CreateGameServices("", true, true, false));
     host_->store().SetInt(PrefKeys::Pref_Key_GuideShown, 1);  // not a first run: no how-to-play guide
