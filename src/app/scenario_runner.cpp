@@ -121,6 +121,11 @@ public:
         engine_.SetScreenSize(540, 960);
         engine_.SetRenderer(options.drawOnlyScreenshots ? nullptr : options.renderer);
         engine_.random().Seed(1);
+        // The advertising SDK tells of a pause or a return on a thread of its own:
+        // its hand-over is taken in the frame that delivered the pause, before the
+        // frame's end runs the main-thread queue, so it lands on the next frame in
+        // every run (in a window it comes when it comes).
+        engine_.afterAppPause = [this] { host_.online().ads().WaitForNotifications(); };
         Main::gameMode = GameMode::Classic;
         Main::continueMode = false;
         // Each scenario is a fresh program run.
@@ -391,8 +396,6 @@ private:
             else
                 engine_.QueueAppPause(w[1] == "pause");
             Frames(1);
-            // The advertising SDK tells of it on a thread of its own; wait for it.
-            host_.online().ads().WaitForNotifications();
         } else if (c == "autoplay") {
             need(1);
             long frames = static_cast<long>(std::ceil(ParseNumber(w[1], 0, 100000, "seconds") / options_.frameSeconds - 1e-6));

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
-#include "frontend/screen_over_everything.h"
 #include "frontend/ui_manager.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"
@@ -47,7 +46,7 @@ bool Desktop(const Engine& e) {
 GameObject* KeyboardNavigator::Scope() {
     Engine& e = *gameObject()->engine();
     // Over a consent form or a full-screen advert its buttons are the only ones to reach.
-    if (GameObject* screen = ScreenOverEverything(e)) return screen;
+    if (GameObject* screen = e.ModalScreenShown()) return screen;
     // The settings popup is drawn over everything else, so it has the keys first.
     if (auto* ui = e.FindObjectOfType<UIManager>(); ui && ui->currentPop) return ui->currentPop.get();
     if (PopupManager* p = PopupManager::instance.get(); p && p->isPopuped()) return p->currentPopup.get();
@@ -247,7 +246,7 @@ void KeyboardNavigator::Update() {
         } else if (key == KeyCode::Q && in.ctrl()) {
             if (onQuitKey) onQuitKey();
         } else if ((key == KeyCode::N && in.ctrl()) || (key == KeyCode::F2 && !in.ctrl())) {
-            if (onNewGameKey && !ScreenOverEverything(*gameObject()->engine())) onNewGameKey();
+            if (onNewGameKey && !gameObject()->engine()->ModalScreenShown()) onNewGameKey();
         } else if (key == KeyCode::Escape) {
             Back();
         } else if (revealed) {

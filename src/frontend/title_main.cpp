@@ -3,7 +3,6 @@
 
 #include "frontend/fading.h"
 #include "frontend/popup_manager.h"
-#include "frontend/screen_over_everything.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_manager.h"
 #include "platform/service_locator.h"
@@ -96,7 +95,6 @@ void TitleMain::OnSettingsButton() {
 
 void TitleMain::Update() {
     if (!gameObject()->engine()->input().GetKeyDown(KeyCode::Escape)) return;
-    if (ScreenOverEverything(*gameObject()->engine())) return;  // the SDK's screen has the key
     // The settings popup is not the popup presenter's, yet it is on screen: it
     // goes first, or the quit popup would be drawn into it.
     if (UIManager* ui = UIManager::instance(); ui && ui->CloseForBack()) return;

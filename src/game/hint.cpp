@@ -31,7 +31,8 @@ void Hint::OnDestroy() {
 
 bool Hint::BoardTakesTaps() const {
     if (!main || main->watching || !Offered(Main::gameMode)) return false;
-    if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) return false;
+    // Asked for the board as it is: only while a tap would reach it.
+    if (!main->BoardTakesTapAtCell(Main::WIDTH / 2, Main::HEIGHT / 2)) return false;
     return main->userInputEnabled && !main->_finished && !main->_gameOver && !main->_onProcessing;
 }
 

@@ -130,6 +130,13 @@ public:
     // Moves on whenever blocks are laid in, popped or cleared: a hint asked for an
     // older board is dropped.
     std::uint64_t boardGeneration = 0;
+    // The board's press surface (scene-configured): under everything else that takes
+    // presses, so what covers the board takes a tap by being above it.
+    GameObject* boardSurface = nullptr;
+    // The one gate of board moves (pointer, keyboard, hint, a watched game): a tap
+    // at this screen point, or on this cell, reaches the board.
+    bool BoardTakesTapAt(Vec2 screen) const;
+    bool BoardTakesTapAtCell(int x, int y) const;
     // The view's answer to a second tap on a lone selected block (a shake); game
     // rules do not depend on it.
     std::function<void(int, int)> onCannotPop;
@@ -317,6 +324,8 @@ private:
     bool gameLogFull_ = false;
     KeptReplay watched_;
     std::size_t watchNext_ = 0;
+    std::uint64_t watchHeldFrames_ = 0;  // frames the watched game waited with its board covered
+    std::uint64_t WatchFrame() const;    // frames of the watched game so far
     bool watchOver_ = false;
     std::string endBoard_;  // a Classic or OneStage board as it ended, before its clearing bonus
     std::vector<Ref<GameObject>> liveEffects_;  // flying and big score numbers still on screen

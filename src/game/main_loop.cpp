@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "frontend/popup_manager.h"
-#include "frontend/screen_over_everything.h"
 #include "game/main.h"
 #include "platform/core/trace.h"
 #include "platform/service_locator.h"
@@ -17,10 +16,11 @@ void Main::Update() {
     const FrameInput& input = engine.input();
     PopupManager* popups = PopupManager::instance.get();
 
-    // 1. Back key (leaves a watched game at any time).
+    // 1. Back key (leaves a watched game at any time). A screen over everything
+    // takes the key before it gets here (input/dispatch.h).
     if (watching) {
         if (input.GetKeyDown(KeyCode::Escape)) OnLeaveWatchButton();
-    } else if (input.GetKeyDown(KeyCode::Escape) && !ScreenOverEverything(engine)) {  // an SDK's screen has it
+    } else if (input.GetKeyDown(KeyCode::Escape)) {
         if (!popups || !popups->isPopuped())
             OnPauseButton();
         else if (popups->currentPopup.get() != gameOverPop)
@@ -109,7 +109,7 @@ double Main::SecondsUntilUpdateNeeded() const {
     double due = kNothingDue;
     if (watching && !watchOver_) {
         // The next watched tap, or the frame by which the kept game had its result.
-        const std::uint64_t now = gameObject()->engine()->frameCount() - gameStartFrame_;
+        const std::uint64_t now = WatchFrame();
         const std::uint64_t frame = watchNext_ < watched_.taps.size()
                                         ? static_cast<std::uint64_t>(watched_.taps[watchNext_].frame)
                                         : static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames + 1;
@@ -130,9 +130,25 @@ void Main::HandleTouchBegan(Finger) {}
 void Main::HandleTouchMoved(Finger) {}
 void Main::HandleTouchCanceled(Finger) {}
 
+// The one gate of board moves, for the pointer, the keyboard's cursor, the hint
+// and a watched game: the board takes a tap where the hit test finds its press
+// surface on top, so a popup (its catcher covers the screen), the consent form,
+// an advert or a button over the board takes the tap instead.
+bool Main::BoardTakesTapAt(Vec2 screen) const {
+    Engine& engine = *gameObject()->engine();
+    return boardSurface && engine.PressTarget(screen) == boardSurface;
+}
+
+bool Main::BoardTakesTapAtCell(int x, int y) const {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    Vec3 at = cam->WorldToScreenPoint(CellPosition(x, y, 0) + Vec3{BLOCK_SIZE / 2, BLOCK_SIZE / 2, 0});
+    return BoardTakesTapAt({at.x, at.y});
+}
+
 void Main::HandleTouchEnded(Finger f) {
     if (watching) return;  // the keyboard's board cursor too
-    if (PopupManager* popups = PopupManager::instance.get(); popups && popups->isPopuped()) return;
+    if (!BoardTakesTapAt({f.x, f.y})) return;
     Camera* cam = Camera::main();
     if (!cam) return;
     Vec3 world = cam->ScreenToWorldPoint({f.x, f.y, 0});

@@ -26,6 +26,7 @@ void Main::BeginGameLog() {
         // The kept game's own start: its draws, queued ones (a daily board) included.
         engine.random().SetState(watched_.random);
         watchNext_ = 0;
+        watchHeldFrames_ = 0;
         return;
     }
     gameLog_ = {};
@@ -78,9 +79,19 @@ void Main::StartWatching() {
                              " score=" + std::to_string(watched_.score) + " taps=" + std::to_string(watched_.taps.size()));
 }
 
+std::uint64_t Main::WatchFrame() const {
+    return gameObject()->engine()->frameCount() - gameStartFrame_ - watchHeldFrames_;
+}
+
 void Main::PlayWatchedTaps() {
     if (watchOver_) return;
-    const std::uint64_t now = gameObject()->engine()->frameCount() - gameStartFrame_;
+    // The kept game's taps all reached its board: while something covers the board
+    // (an advert shown on a return to the foreground) the watched game waits.
+    if (!BoardTakesTapAtCell(WIDTH / 2, HEIGHT / 2)) {
+        ++watchHeldFrames_;
+        return;
+    }
+    const std::uint64_t now = WatchFrame();
     while (watchNext_ < watched_.taps.size() && static_cast<std::uint64_t>(watched_.taps[watchNext_].frame) <= now) {
         const KeptTap t = watched_.taps[watchNext_++];
         trace::Emit("watch", "tap " + std::to_string(t.x) + " " + std::to_string(t.y));

@@ -3,7 +3,9 @@
 //   1. queued platform events become this frame's input; app pause/resume and
 //      focus calls, in the order they were queued
 //   2. clock: deltaTime = frame time x timeScale; unscaledDeltaTime; then clicks
-//      on buttons and toggles under a touch released this frame are dispatched
+//      on buttons and toggles under a touch released this frame are dispatched,
+//      and while a screen over everything is shown it takes the frame's keys
+//      (input/dispatch.h)
 //   3. Start of behaviours created since the last frame
 //   4. Update of every active behaviour, in creation order
 //   5. routines waiting for the next frame or for seconds that have elapsed
@@ -31,6 +33,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/object_host.h"
+#include "platform/input/dispatch.h"
 #include "platform/input/input.h"
 #include "platform/render/draw_list.h"
 #include "platform/time/clock.h"
@@ -77,20 +80,28 @@ public:
     // A press (down) or release scripted by the program, such as the self-player's:
     // it takes the place of the pointer in the next frame's input, as the mouse (and
     // on a phone a finger) would, so it meets the same hit test and the same rules.
-    void ScriptPointer(Vec2 screen, bool down);
+    void ScriptPointer(Vec2 screen, bool down) { dispatch_.Script(screen, down); }
     bool touchPlatform() const {
         return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
     }
-    // Where a press lands: the button, toggle or blocking graphic on top at a screen
-    // point (pixels, origin lower-left), or nullptr.
+    // Where a press lands: the button, toggle, press surface or blocking graphic on
+    // top at a screen point (pixels, origin lower-left), or nullptr.
     GameObject* PressTarget(Vec2 screen);
     // The world rectangle in which presses land on go; false when it takes none.
-    bool PressArea(const GameObject* go, Rect& area) const;
+    bool PressArea(const GameObject* go, Rect& area) const { return dispatch_.PressArea(go, area); }
+    // The screen over everything now shown (a consent form, a full-screen advert),
+    // which has every tap and key, or nullptr.
+    GameObject* ModalScreenShown() const { return InputDispatch::ModalRoot(objects_); }
     // The app going to the background (minimised, hidden, a phone's home key) or
     // coming back: OnApplicationPause. The window losing or getting back the
     // keyboard focus, which is neither: OnApplicationFocus.
     void QueueAppPause(bool paused) { pendingAppEvents_.push_back({AppEvent::Pause, paused}); }
     void QueueAppFocus(bool focused) { pendingAppEvents_.push_back({AppEvent::Focus, focused}); }
+    // Tells the behaviours of the queued pauses, resumes and focus changes now, outside
+    // any frame: a window loop whose play has stopped runs no frame for it, so no frame
+    // is counted, no game time passes, no routine steps and nothing is drawn (a kept
+    // game's taps keep their frames; the Timed clock stops at once).
+    void TellAppPause();
     void Frame(double frameSeconds);  // one whole frame, steps 1..10
     // Whole frames run for each drawn one (a watched replay's speed, 1, 2 or 4):
     // Advance runs them back to back, drawing only the last, so a faster playback
@@ -169,9 +180,9 @@ public:
     DrawList BuildDrawList();
     // How the pointer makes an object look: the button or toggle it belongs to is
     // under the mouse (brighter) or held down (sunk and a little darker).
-    enum class PointerLook { Rest, Hovered, Pressed };
-    static constexpr float kPressedSink = 5;  // world units a held button is drawn lower
-    PointerLook LookOf(const GameObject* go) const;
+    using PointerLook = InputDispatch::Look;
+    static constexpr float kPressedSink = InputDispatch::kPressedSink;  // world units a held button is drawn lower
+    PointerLook LookOf(const GameObject* go) const { return dispatch_.LookOf(go, !input_.touches.empty(), clock_.unscaledTime); }
     // A button pressed from the keyboard looks held for a moment (unscaled time).
     void ShowPressed(GameObject* go, float seconds = 0.12f);
     std::vector<OverlayItem>& overlayItems() { return overlay_; }
@@ -215,6 +226,10 @@ public:
     void CancelInvokes(const Behaviour* owner, std::string_view name) { scheduler_.Cancel(owner, name); }  // empty: all
     std::size_t routineCount() const { return scheduler_.routineCount(); }
 
+    // Runs in step 1 right after a frame's app pause or resume calls: a headless run
+    // waits there for what they set off on other threads (the advertising SDK's
+    // app-state notification), so its hand-over lands on the same frame every run.
+    std::function<void()> afterAppPause;
     // Runs at the very end of every frame (the audio service reclaims its sources there).
     std::function<void()> onFrameEnd;
     // Runs when a scene is about to replace the current one (its music stops there).
@@ -238,8 +253,8 @@ private:
     void AdvanceTweens();
     void RunDestructions();
     void Draw();
-    void DispatchUiClicks();
     void DoSceneLoad(int index);
+    void DeliverAppPauses();
     void CollectGarbage();
     GameObject* CloneTree(const GameObject* original, GameObject* parent);
 
@@ -247,11 +262,7 @@ private:
     Scheduler scheduler_{clock_};
     RandomSource random_;
     FrameInput pendingInput_, input_;
-    struct ScriptedPointer {
-        Vec2 at;
-        bool down = false;
-    };
-    std::vector<ScriptedPointer> scripted_;
+    InputDispatch dispatch_;
     struct AppEvent {
         enum Kind { Pause, Focus } kind;
         bool value;
@@ -283,11 +294,7 @@ private:
     Renderer* renderer_ = nullptr;
     bool fullRedraw_ = true;  // the next draw list asks for the whole picture
     std::vector<OverlayItem> overlay_, lastOverlay_;
-    ObjectHandle pressedTarget_;  // the button or toggle a press began on
-    ObjectHandle hoveredTarget_;  // the one under the mouse pointer
     bool drewLastFrame_ = false;
-    ObjectHandle flashTarget_;  // pressed from the keyboard, until flashUntil_
-    double flashUntil_ = 0;
 };
 
 // Unity-style conveniences over Engine::Current().

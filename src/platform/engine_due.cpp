@@ -41,7 +41,7 @@ double Engine::SecondsUntilDue() {
     if (std::optional<double> deadline = scheduler_.EarliestDeadline()) due = std::min(due, untilScaled(*deadline));
     for (const PendingDestroy& d : destroys_) due = std::min(due, untilScaled(d.due));
     // A button shown pressed from the keyboard rises again on the clock's real time.
-    if (flashTarget_.slot) due = std::min(due, std::max(0.0, flashUntil_ - clock_.unscaledTime));
+    if (dispatch_.flashing()) due = std::min(due, std::max(0.0, dispatch_.flashUntil() - clock_.unscaledTime));
     // Several frames a drawn frame (a watched game's speed) reach it that much sooner.
     return due < kNothingDue ? due / std::max(1, framesPerDraw) : due;
 }

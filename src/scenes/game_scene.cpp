@@ -25,6 +25,7 @@ void BuildGameScene(Engine& e) {
     auto* fading = mainGo->AddComponent<Fading>();
     fading->fadeOutTexture = art::Solid(Rgba(8, 6, 24));
     Main* main = mainGo->AddComponent<Main>();
+    main->boardSurface = backdrop.boardSurface;
 
     const Controls controls = BuildControls(e, canvas, main);
     const Popups popups = BuildPopups(e, canvas, main);

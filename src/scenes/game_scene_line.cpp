@@ -35,8 +35,17 @@ Backdrop BuildBackdrop(Engine& e) {
                art::RoundedRect(646, 646, 28, Rgba(255, 255, 255, 22), Rgba(255, 255, 255, 50), 3), {0, 0, 150},
                {"Background", 1});
 
+    // The board takes every press that nothing above it takes (a release off its
+    // cells is refused by the board itself), so whatever covers it takes a tap by
+    // being above it.
+    GameObject* boardSurface = MakeObject(e, nullptr, "Board Surface", {0, 0, 150});
+    auto* surface = boardSurface->AddComponent<PressSurface>();
+    surface->size = {100000, 100000};
+    surface->sortingLayer = "Background";
+    surface->sortingOrder = 2;
+
     GameObject* canvas = MakeObject(e, nullptr, "Canvas", {0, 0, 0});
-    return {bg->gameObject(), canvas};
+    return {bg->gameObject(), canvas, boardSurface};
 }
 
 ScoreLine BuildScoreLine(Engine& e, GameObject* canvas, GameMode mode) {

@@ -28,10 +28,12 @@ inline constexpr float kTagY = -372;
 inline constexpr float kPraiseY = -140;
 inline constexpr float kWatchBarY = -446;
 
-// Camera, background and the board's panel; the canvas every other part hangs from.
+// Camera, background, the board's panel and the surface that takes its presses; the
+// canvas every other part hangs from.
 struct Backdrop {
     GameObject* background = nullptr;
     GameObject* canvas = nullptr;
+    GameObject* boardSurface = nullptr;
 };
 Backdrop BuildBackdrop(Engine& e);
 

@@ -208,6 +208,7 @@ GameObject* GameStyleSdkScreens::BuildConsentForm(Engine& e, std::function<void(
                {"Top", 3}, nullptr, "Consent", 36);
     MakeButton(e, root, "Do Not Consent Button", {0, -248, 0}, {380, 76}, Rgba(255, 255, 255, 40),
                [shared] { (*shared)(false); }, {"Top", 3}, nullptr, "Do not consent", 30);
+    root->AddComponent<ModalScreen>();  // the form wants an answer: the back key does nothing
     return root;
 }
 
@@ -272,6 +273,8 @@ GameObject* GameStyleSdkScreens::BuildFullScreenAd(Engine& e, const HouseAd& ad,
     countdown->number = number;
     countdown->cross = cross->gameObject();
     countdown->button = button;
+    // The back key closes the advert as its close button does, once that may.
+    root->AddComponent<ModalScreen>()->backButton = button;
     return root;
 }
 

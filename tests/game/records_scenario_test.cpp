@@ -9,14 +9,6 @@
 namespace tf::test {
 namespace {
 
-// A tap selects a group and a second tap on it pops it.
-// Columns 0-4 one colour, 5-9 another: two pops of fifty clear the board.
-std::string Halves() {
-    std::string rows;
-    for (int r = 0; r < 10; ++r) rows += "0000011111\n";
-    return rows;
-}
-
 // No two neighbours alike but one group of four in the top left, which leaves
 // nothing to fall when it goes: one pop of four, then the board has ended.
 std::string OneGroupOfFour() {

@@ -58,6 +58,13 @@ inline std::string Checkerboard() {
     return rows;
 }
 
+// Columns 0-4 one colour, 5-9 another: two pops of fifty clear the board.
+inline std::string Halves() {
+    std::string rows;
+    for (int r = 0; r < 10; ++r) rows += "0000011111\n";
+    return rows;
+}
+
 // The checkerboard as rows, top first.
 inline std::vector<std::string> CheckerRows() {
     std::vector<std::string> rows;

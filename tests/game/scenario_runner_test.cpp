@@ -126,5 +126,20 @@ TEST(ScenarioRunner, ATapCanBePressedAndReleasedInOneFrame) {
     EXPECT_EQ(RunTrace(play + "touch 10 10 same-frame\n").exitCode, 0);
 }
 
+// The advertising SDK tells of a pause or a return on a thread of its own; the
+// runner takes its hand-over at a fixed point of the frame, so the "App State"
+// lines, and all that follows them, land on the same frames in every run.
+TEST(ScenarioRunner, AppPauseAndResumeRepeatFrameForFrame) {
+    const std::string scenario = "consent yes\nscene 0\nwait 1\napp pause\napp resume\nframes 5\napp pause\nframes 2\napp resume\nframes 5\n";
+    const RunResult first = RunTrace(scenario);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    ASSERT_EQ(first.Count("log", "\"App State is Background\""), 2u);
+    ASSERT_EQ(first.Count("log", "\"App State is Foreground\""), 2u);
+    for (int run = 1; run < 50; ++run) {
+        const RunResult again = RunTrace(scenario);
+        ASSERT_EQ(again.text, first.text) << "run " << run;
+    }
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -115,13 +115,6 @@ TEST(KeptReplay, AnAutoplayedGameInEachModeIsWatchedToItsScoreAndBoard) {
     }
 }
 
-// A Halves board: columns 0-4 one colour, 5-9 another; four taps clear it.
-std::string Halves() {
-    std::string rows;
-    for (int r = 0; r < 10; ++r) rows += "0000011111\n";
-    return rows;
-}
-
 const std::string kClearHalves = "mode OneStage\nboard\n" + Halves() +
                                  "scene 1\nwait 3\ntap 0 0\ntap 0 0\nwait 4\ntap 0 0\ntap 0 0\nwait 14\n";
 const std::string kOpenStatistics = "draws 99\nscene 0\nwait 2\nclick Statistics Button\nwait 1\nclick 1 Stage Tab\n";

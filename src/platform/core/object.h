@@ -61,6 +61,8 @@ public:
     Engine* engine() const { return host_ ? host_->engine() : nullptr; }
     ObjectHost* host() const { return host_; }
     bool isTemplate() const { return template_; }
+    bool destroyed() const { return destroyed_; }
+    std::uint64_t serial() const { return serial_; }  // creation order
 
     // Visibility: an object is active in the hierarchy when it and all its parents are.
     bool activeSelf() const { return active_; }

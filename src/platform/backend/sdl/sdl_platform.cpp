@@ -618,7 +618,18 @@ void GiveBackFreePages() {
 
 }  // namespace
 
-int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
+namespace {
+class RealLoopClock : public LoopClock {
+public:
+    Clock::time_point Now() override { return Clock::now(); }
+    void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+    bool WaitForEvent(SdlPlatform& platform, int timeoutMs) override { return platform.WaitForEvent(timeoutMs); }
+};
+}  // namespace
+
+int RunWindowLoop(Engine& engine, SdlPlatform& platform, LoopClock* loopClock) {
+    RealLoopClock realClock;
+    LoopClock& clock = loopClock ? *loopClock : realClock;
     if (!engine.renderer()) engine.SetRenderer(platform.renderer());
     // Store pages and web addresses go to the system's handler (browser or store app).
     if (!engine.urlOpener)
@@ -629,7 +640,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         engine.clipboardSetter = [](const std::string& text) {
             if (SDL_SetClipboardText(text.c_str()) != 0) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
         };
-    using Clock = std::chrono::steady_clock;
+    using Clock = LoopClock::Clock;
     constexpr double kStep = 1.0 / 60;  // game time per frame, whatever the pacing
     // Skipped frames are run on waking only up to this many; a longer quiet spell
     // had nothing due in it that the frames could change.
@@ -638,7 +649,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         const double fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     };
-    auto next = Clock::now();
+    auto next = clock.Now();
     bool pauseDelivered = false;
     // Work posted from another thread wakes the idle wait (SDL_PushEvent is thread-safe).
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
@@ -657,23 +668,23 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         platform.ApplyDisplaySettings(engine);
         if (!platform.PumpEvents(engine)) break;
         if (platform.background()) {
-            // One frame hands the pause to the game; after that nothing ticks. It takes
-            // no game time: the app left at this instant, so nothing that counts time
-            // (the Timed clock) may tick after the pause has been told.
+            // The pause is told at once and no frame runs for it: the app left at
+            // this instant, so no frame is counted, no game time passes and no
+            // routine steps after it (a kept game's taps keep their frames).
             if (!pauseDelivered) {
-                engine.Frame(0.0);
+                engine.TellAppPause();
                 pauseDelivered = true;
                 continue;
             }
-            platform.WaitForEvent(1000);
-            next = Clock::now();
+            clock.WaitForEvent(platform, 1000);
+            next = clock.Now();
             continue;
         }
         pauseDelivered = false;
         engine.Advance(kStep);
         if (engine.quitRequested) break;
         next += frame;
-        auto now = Clock::now();
+        auto now = clock.Now();
         // After a long stall start afresh rather than racing to catch up.
         if (next + 4 * frame < now) next = now;
         if (platform.inputWaiting()) {
@@ -688,7 +699,7 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
             // has its own slot, so game time never runs ahead of the clock.
             if (next > now) {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-                if (ms <= 0 || !platform.WaitForEvent(static_cast<int>(ms))) std::this_thread::sleep_until(next);
+                if (ms <= 0 || !clock.WaitForEvent(platform, static_cast<int>(ms))) clock.SleepUntil(next);
             }
             continue;
         }
@@ -701,21 +712,21 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         }
         auto timeoutMs = [&] {
             if (!finite) return -1;
-            auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - clock.Now()).count();
             return static_cast<int>(std::clamp<long long>(ms, 0, 24LL * 3600 * 1000));
         };
         if (!finite || due >= 1.0) GiveBackFreePages();
         for (;;) {
             const int timeout = timeoutMs(), check = platform.placementCheckMs();
             if (check < 0 || (timeout >= 0 && timeout <= check)) {
-                platform.WaitForEvent(timeout);
+                clock.WaitForEvent(platform, timeout);
                 break;
             }
             // A new window's frame is looked for in the idle wait too, without a frame.
-            if (platform.WaitForEvent(check)) break;
+            if (clock.WaitForEvent(platform, check)) break;
             platform.CheckPlacement();
         }
-        now = Clock::now();
+        now = clock.Now();
         if (!finite) {
             next = now;  // nothing ran in the gap, so the gap holds no frames
             continue;
@@ -724,7 +735,9 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform) {
         // that counts every frame sees them all); the current one follows with input.
         long gap = now < next ? 0 : static_cast<long>((now - next) / frame);
         long run = std::min<long>(gap, kMaxCatchUp);
-        for (long i = 0; i < run && !engine.quitRequested; ++i) engine.Frame(kStep);
+        // Each slot holds as many game frames as a drawn frame does: a watched
+        // game at x4 runs four a slot through a quiet spell as through a busy one.
+        for (long i = 0; i < run && !engine.quitRequested; ++i) engine.Advance(kStep);
         next = gap > kMaxCatchUp ? now : next + run * frame;
     }
     return 0;

@@ -12,6 +12,7 @@
 // the window is minimised or hidden; a window that lost the focus it once had is
 // told as a focus change, not as a pause. Play stops in both cases.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -120,11 +121,29 @@ private:
     int vSyncCount_ = 0;  // the renderer is created without vertical sync
 };
 
+// What the window loop keeps time and waits with. The real one is the steady clock,
+// sleeping and SDL's event wait; a test hands the loop a scripted one, whose time
+// moves only when the loop sleeps or waits and whose events arrive at set times.
+class LoopClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~LoopClock() = default;
+    virtual Clock::time_point Now() = 0;
+    virtual void SleepUntil(Clock::time_point when) = 0;
+    // Blocks until an event waits for the pump or timeoutMs passes (negative: no
+    // limit); true when an event waits.
+    virtual bool WaitForEvent(SdlPlatform& platform, int timeoutMs) = 0;
+};
+
 // The window loop: the engine's target frame rate (60 when it sets none) paced by sleeping; each frame pumps events and
 // runs engine.Frame(1/60), which draws only when the picture changed. While play is
-// stopped the game does not tick: one frame of no game time delivers the pause or focus loss, then the loop
-// sleeps until an event. Sets the platform's renderer on the engine if it has none.
-// Returns 0 when the window is closed or engine.quitRequested is set.
-int RunWindowLoop(Engine& engine, SdlPlatform& platform);
+// stopped (minimised, hidden, or without the focus it had) the game does not tick: the
+// pause or focus loss is told outside any frame, then the loop sleeps until an event.
+// While nothing is due it sleeps until input or the next deadline, and on waking runs
+// the frames that fell in the sleep, as many game frames a slot as a drawn frame holds
+// (a watched game's speed). Sets the platform's renderer on the engine if it has none.
+// Returns 0 when the window is closed or engine.quitRequested is set. clock: none, the
+// real one.
+int RunWindowLoop(Engine& engine, SdlPlatform& platform, LoopClock* clock = nullptr);
 
 }  // namespace tf::sdl
