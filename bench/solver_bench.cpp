@@ -54,10 +54,10 @@ void BM_Solver_Beam(benchmark::State& state) {
     SolverOptions o;
     o.strategy = Strategy::Beam;
     o.beamWidth = static_cast<int>(state.range(0));
-    o.beamDepth = static_cast<int>(state.range(1));
+    o.budgetPops = BudgetPopsForMs(100);
     RunStrategy(state, o);
 }
-BENCHMARK(BM_Solver_Beam)->Args({4, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Solver_Beam)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Solver_Nested100ms(benchmark::State& state) {
     SolverOptions o;

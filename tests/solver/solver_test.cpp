@@ -54,7 +54,6 @@ TEST(Solver, EveryStrategyPlaysLegalMovesAndScoresThemUnderEveryRule) {
                 o.strategy = st;
                 o.rules = r;
                 o.beamWidth = 3;
-                o.beamDepth = 2;
                 o.budgetPops = 3000;
                 o.seed = seed;
                 ExpectLegalAndScored(board, Solve(board, o), r,
@@ -72,9 +71,9 @@ TEST(Solver, SearchesNeverDoWorseThanGreedyAndUsuallyBetter) {
         o.strategy = Strategy::Greedy;
         const int greedy = Solve(board, o).score;
         o.strategy = Strategy::Beam;
+        o.budgetPops = 5000;
         const int beam = Solve(board, o).score;
         o.strategy = Strategy::Nested;
-        o.budgetPops = 5000;
         const int nested = Solve(board, o).score;
         EXPECT_GE(beam, greedy) << seed;
         EXPECT_GE(nested, greedy) << seed;
@@ -103,6 +102,20 @@ TEST(Solver, TheNestedSearchIsFixedByItsSeedAndBudget) {
     // Another seed searches other lines (on a board this size they differ).
     o.seed = 10;
     EXPECT_NE(cells(Solve(board, o)), cells(a));
+}
+
+// A wide beam on a big board once ran for minutes: it now stops at the budget and
+// follows the best line it has.
+TEST(Solver, TheBeamKeepsToItsBudget) {
+    const Board board = RandomBoard(48, 48, 3, 5);
+    SolverOptions o;
+    o.strategy = Strategy::Beam;
+    o.beamWidth = 64;
+    o.budgetPops = 20000;
+    const Solution s = Solve(board, o);
+    // Past the budget: the depth under way and a few greedy finishes of 48 × 48 / 2 pops at most.
+    EXPECT_LT(s.popsSimulated, o.budgetPops + 4 * 48 * 48) << "the budget bounds the beam";
+    ExpectLegalAndScored(board, s, o.rules, "beam on 48 x 48");
 }
 
 TEST(Solver, ASmallBoardStopsSearchingOnceTheDeepestLevelHasRun) {
