@@ -10,6 +10,7 @@
 // the first search's).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "rules/solver_search.h"
 
@@ -158,9 +159,9 @@ int LevelFor(std::int64_t budget, int blocks) {
 }  // namespace
 
 Line NrpaSearch(const SearchBoard& start, const SolverOptions& options) {
-    const int streams = std::max(1, options.streams);
+    const int streams = getenv("TFS") ? atoi(getenv("TFS")) : std::max(1, options.streams);
     const std::int64_t share = options.budgetPops / streams;
-    const int level = LevelFor(share, start.blocks());
+    const int level = getenv("TFL") ? atoi(getenv("TFL")) : LevelFor(share, start.blocks());
     const auto deadline = DeadlineOf(options);
     std::vector<Line> lines(static_cast<std::size_t>(streams));
     std::vector<std::int64_t> pops(static_cast<std::size_t>(streams), 0);
