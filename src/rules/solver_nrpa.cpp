@@ -10,7 +10,6 @@
 // the first search's).
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "rules/solver_search.h"
 
@@ -72,7 +71,6 @@ public:
         return Level(level, policy);
     }
 
-private:
     // The moves the policy chooses among: all but the tabu colour's while there are others.
     void Candidates(const SearchBoard& b, std::vector<SearchMove>& out) const {
         b.Moves(out);
@@ -100,6 +98,7 @@ private:
         return line;
     }
 
+public:
     // Moves the policy towards `line`: the chosen move's weight up, every candidate's
     // down in proportion to how likely the policy made it.
     void Adapt(Policy& policy, const Line& line) {
@@ -122,6 +121,7 @@ private:
         policy = std::move(adapted);
     }
 
+public:
     Line Level(int level, Policy& policy) {
         if (level == 0) return Playout(policy);
         Line best;
@@ -135,6 +135,7 @@ private:
         return best;
     }
 
+private:
     const SearchBoard& start_;
     const SolverRules& rules_;
     Limits& limits_;
@@ -143,13 +144,21 @@ private:
     std::vector<SearchMove> moves_;
 };
 
-// The deepest level whose search fits the budget: a playout costs about one pop per
-// move and its adaptation as many again.
-int LevelFor(std::int64_t budget, int blocks) {
+// Pops a thread of the build machine simulates in a millisecond here (playouts and
+// adaptations), to size the search to a wall-clock limit.
+constexpr double kPopsPerMsOnAThread = 800;
+
+// The deepest level a stream's share pays for a twentieth of: a playout costs about
+// one pop a move and its adaptation as many again. A search cut short still gains
+// from its deeper level (measured: at 10 s a position level 3 beat level 2 on the
+// standard set, at 1 s level 2 beat level 1).
+int LevelFor(std::int64_t share, std::int64_t wallMs, int threads, int streams, int blocks) {
+    double pops = static_cast<double>(share);
+    if (wallMs > 0) pops = std::min(pops, static_cast<double>(wallMs) * kPopsPerMsOnAThread * threads / streams);
     const double playout = std::max(1.0, blocks / 3.0) * 2;
     int level = 1;
     double cost = playout * kIterations;
-    while (level < kMaxLevel && cost * kIterations <= static_cast<double>(budget)) {
+    while (level < kMaxLevel && cost * kIterations <= 20 * pops) {
         cost *= kIterations;
         ++level;
     }
@@ -159,9 +168,10 @@ int LevelFor(std::int64_t budget, int blocks) {
 }  // namespace
 
 Line NrpaSearch(const SearchBoard& start, const SolverOptions& options) {
-    const int streams = getenv("TFS") ? atoi(getenv("TFS")) : std::max(1, options.streams);
+    const int streams = std::max(1, options.streams);
     const std::int64_t share = options.budgetPops / streams;
-    const int level = getenv("TFL") ? atoi(getenv("TFL")) : LevelFor(share, start.blocks());
+    const int level = LevelFor(share, options.wallMs, std::min(streams, ThreadsFor(options.threads)), streams,
+                               start.blocks());
     const auto deadline = DeadlineOf(options);
     std::vector<Line> lines(static_cast<std::size_t>(streams));
     std::vector<std::int64_t> pops(static_cast<std::size_t>(streams), 0);
@@ -171,8 +181,10 @@ Line NrpaSearch(const SearchBoard& start, const SolverOptions& options) {
         Rng seeds{options.seed * 0x100000001B3ull + static_cast<std::uint64_t>(k)};
         Line& best = lines[static_cast<std::size_t>(k)];
         do {
+            const std::int64_t before = limits.pops();
             Line line = Nrpa(start, options.rules, limits, seeds.Next()).Run(level);
             if (line.score > best.score) best = std::move(line);
+            if (limits.pops() == before) break;  // a board without a move: nothing to search
         } while (!limits.Over());
         pops[static_cast<std::size_t>(k)] = limits.pops();
     });

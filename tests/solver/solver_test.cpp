@@ -44,7 +44,7 @@ TEST(Solver, EveryStrategyPlaysLegalMovesAndScoresThemUnderEveryRule) {
     const SolverRules rules[] = {{Scoring::FiveNSquared, ClearBonus::Game},
                                  {Scoring::NMinusTwoSquared, ClearBonus::Thousand},
                                  {Scoring::FiveNSquared, ClearBonus::None}};
-    const Strategy strategies[] = {Strategy::Greedy, Strategy::Beam, Strategy::Nested};
+    const Strategy strategies[] = {Strategy::Greedy, Strategy::Beam, Strategy::Nested, Strategy::Nrpa};
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         const int w = 1 + static_cast<int>(seed * 7 % 12), h = 1 + static_cast<int>(seed * 5 % 10);
         const Board board = RandomBoard(w, h, 2 + static_cast<int>(seed % 4), seed);
@@ -102,6 +102,46 @@ TEST(Solver, TheNestedSearchIsFixedByItsSeedAndBudget) {
     // Another seed searches other lines (on a board this size they differ).
     o.seed = 10;
     EXPECT_NE(cells(Solve(board, o)), cells(a));
+}
+
+// The budget is counted in pops and every job owns its share, so neither the thread
+// count nor the machine changes the game the searches find.
+TEST(Solver, EverySearchIsFixedByItsSeedAndBudgetOnAnyNumberOfThreads) {
+    const Board board = RandomBoard(12, 12, 4, 77);
+    auto cells = [](const Solution& s) {
+        std::vector<Index> c;
+        for (const SolverMove& m : s.moves) c.push_back(m.cell);
+        return c;
+    };
+    for (Strategy st : {Strategy::Beam, Strategy::Nested, Strategy::Nrpa}) {
+        SolverOptions o;
+        o.strategy = st;
+        o.rules = {Scoring::NMinusTwoSquared, ClearBonus::Thousand};
+        o.budgetPops = 40000;
+        o.seed = 3;
+        const Solution one = Solve(board, o);
+        o.threads = 4;
+        const Solution four = Solve(board, o);
+        EXPECT_EQ(cells(four), cells(one)) << StrategyName(st);
+        EXPECT_EQ(four.score, one.score) << StrategyName(st);
+        EXPECT_EQ(four.popsSimulated, one.popsSimulated) << StrategyName(st);
+        // Past the budget: at most a game or two of 72 pops for each of the eight jobs.
+        EXPECT_LT(one.popsSimulated, o.budgetPops + 16 * 72) << StrategyName(st) << ": the budget holds";
+    }
+}
+
+TEST(Solver, NrpaSearchesOtherLinesUnderAnotherSeed) {
+    const Board board = RandomBoard(10, 10, 5, 42);
+    SolverOptions o;
+    o.strategy = Strategy::Nrpa;
+    o.budgetPops = 20000;
+    o.seed = 9;
+    const Solution a = Solve(board, o);
+    o.seed = 10;
+    const Solution b = Solve(board, o);
+    EXPECT_TRUE(a.score != b.score || a.moves.size() != b.moves.size() ||
+                !std::equal(a.moves.begin(), a.moves.end(), b.moves.begin(),
+                            [](const SolverMove& x, const SolverMove& y) { return x.cell == y.cell; }));
 }
 
 // A wide beam on a big board once ran for minutes: it now stops at the budget and
