@@ -4,11 +4,10 @@
 #include <algorithm>
 
 namespace tf {
-namespace {
 
 // Per-thread fill buffers. A slot counts as visited when its mark equals the current
 // generation, so a fill never clears the marks of the one before.
-struct Fill {
+struct SearchFill {
     std::vector<std::uint32_t> mark;
     std::vector<std::uint16_t> stack;
     std::uint32_t generation = 0;
@@ -22,8 +21,10 @@ struct Fill {
     }
 };
 
-Fill& Buffers(std::size_t cells) {
-    thread_local Fill fill;
+namespace {
+
+SearchFill& Buffers(std::size_t cells) {
+    thread_local SearchFill fill;
     fill.Begin(cells);
     return fill;
 }
@@ -61,9 +62,37 @@ SearchBoard::SearchBoard(const Board& board)
     }
 }
 
+// Fills the group through `start` in the current generation's marks (its colour's
+// edge-joined cells), calling `onCell` for each; returns its size.
+template <typename OnCell>
+int SearchBoard::Flood(SearchFill& fill, int start, OnCell onCell) const {
+    const std::uint32_t g = fill.generation;
+    const std::uint8_t c = cells_[static_cast<std::size_t>(start)];
+    fill.stack.assign(1, static_cast<std::uint16_t>(start));
+    fill.mark[static_cast<std::size_t>(start)] = g;
+    int size = 0;
+    auto visit = [&](int n) {
+        if (fill.mark[static_cast<std::size_t>(n)] == g || cells_[static_cast<std::size_t>(n)] != c) return;
+        fill.mark[static_cast<std::size_t>(n)] = g;
+        fill.stack.push_back(static_cast<std::uint16_t>(n));
+    };
+    while (!fill.stack.empty()) {
+        const int s = fill.stack.back();
+        fill.stack.pop_back();
+        ++size;
+        onCell(s);
+        const int cx = s / height_, cy = s % height_;
+        if (cx > 0) visit(s - height_);
+        if (cx + 1 < columns_) visit(s + height_);  // cells above a column's height are 0
+        if (cy > 0) visit(s - 1);
+        if (cy + 1 < height_) visit(s + 1);
+    }
+    return size;
+}
+
 void SearchBoard::Moves(std::vector<SearchMove>& out) const {
     out.clear();
-    Fill& fill = Buffers(cells_.size());
+    SearchFill& fill = Buffers(cells_.size());
     const std::uint32_t g = fill.generation;
     for (int x = 0; x < columns_; ++x)
         for (int y = 0; y < heights_[static_cast<std::size_t>(x)]; ++y) {
@@ -75,27 +104,8 @@ void SearchBoard::Moves(std::vector<SearchMove>& out) const {
             const bool up = y + 1 < heights_[static_cast<std::size_t>(x)] && at(x, y + 1) == c;
             const bool right = x + 1 < columns_ && y < heights_[static_cast<std::size_t>(x + 1)] && at(x + 1, y) == c;
             if (!up && !right) continue;
-            fill.stack.assign(1, static_cast<std::uint16_t>(start));
-            fill.mark[static_cast<std::size_t>(start)] = g;
             std::uint64_t code = 0;
-            int size = 0;
-            while (!fill.stack.empty()) {
-                const int s = fill.stack.back();
-                fill.stack.pop_back();
-                ++size;
-                code ^= CellKey(s, c);
-                const int cx = s / height_, cy = s % height_;
-                auto visit = [&](int nx, int ny) {
-                    const int n = nx * height_ + ny;
-                    if (fill.mark[static_cast<std::size_t>(n)] == g || cells_[static_cast<std::size_t>(n)] != c) return;
-                    fill.mark[static_cast<std::size_t>(n)] = g;
-                    fill.stack.push_back(static_cast<std::uint16_t>(n));
-                };
-                if (cx > 0) visit(cx - 1, cy);
-                if (cx + 1 < columns_) visit(cx + 1, cy);  // cells above a column's height are 0
-                if (cy > 0) visit(cx, cy - 1);
-                if (cy + 1 < height_) visit(cx, cy + 1);
-            }
+            const int size = Flood(fill, start, [&](int s) { code ^= CellKey(s, c); });
             out.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(size),
                            static_cast<std::uint8_t>(c - 1), code});
         }
@@ -112,31 +122,15 @@ bool SearchBoard::HasMove() const {
 }
 
 int SearchBoard::Remove(std::uint16_t slot) {
-    Fill& fill = Buffers(cells_.size());
+    SearchFill& fill = Buffers(cells_.size());
     const std::uint32_t g = fill.generation;
     const std::uint8_t c = cells_[slot];
     if (c == 0) return 0;
-    int lo = columns_, hi = -1, size = 0;
-    fill.stack.assign(1, slot);
-    fill.mark[slot] = g;
-    while (!fill.stack.empty()) {
-        const int s = fill.stack.back();
-        fill.stack.pop_back();
-        ++size;
-        const int cx = s / height_, cy = s % height_;
-        lo = std::min(lo, cx);
-        hi = std::max(hi, cx);
-        auto visit = [&](int nx, int ny) {
-            const int n = nx * height_ + ny;
-            if (fill.mark[static_cast<std::size_t>(n)] == g || cells_[static_cast<std::size_t>(n)] != c) return;
-            fill.mark[static_cast<std::size_t>(n)] = g;
-            fill.stack.push_back(static_cast<std::uint16_t>(n));
-        };
-        if (cx > 0) visit(cx - 1, cy);
-        if (cx + 1 < columns_) visit(cx + 1, cy);
-        if (cy > 0) visit(cx, cy - 1);
-        if (cy + 1 < height_) visit(cx, cy + 1);
-    }
+    int lo = columns_, hi = -1;
+    const int size = Flood(fill, slot, [&](int s) {
+        lo = std::min(lo, s / height_);
+        hi = std::max(hi, s / height_);
+    });
     if (size < 2) return 0;  // a group of one cannot be popped; its mark is harmless
     // Clear the group (its cells are the marked ones in columns lo..hi), pack those columns.
     for (int x = lo; x <= hi; ++x) {

@@ -23,6 +23,8 @@ struct SearchMove {
     std::uint64_t code = 0;    // which blocks it takes: a hash of its cells and colour
 };
 
+struct SearchFill;
+
 class SearchBoard {
 public:
     static constexpr int kColours = 128;
@@ -47,6 +49,8 @@ public:
     int MostCommonColour() const;
 
 private:
+    template <typename OnCell>
+    int Flood(SearchFill& fill, int start, OnCell onCell) const;
     std::uint8_t at(int x, int y) const { return cells_[static_cast<std::size_t>(x * height_ + y)]; }
 
     int width_, height_;

@@ -92,6 +92,7 @@ private:
             std::vector<SearchMove> moves;
             SearchBoard child = beam_.front().board, scratch = child;
             for (std::size_t i = j * kChunk; i < std::min(beam_.size(), (j + 1) * kChunk) && pops[j] < allowance; ++i) {
+                if (limits.PastDeadline()) break;
                 const Node& node = beam_[i];
                 node.board.Moves(moves);
                 for (const SearchMove& m : moves) {

@@ -40,7 +40,9 @@ public:
     void Count(std::int64_t n = 1) { pops_ += n; }
     std::int64_t pops() const { return pops_; }
     std::int64_t left() const { return budget_ - pops_; }
-    bool Over() const { return pops_ >= budget_ || (deadline_ && Clock::now() >= *deadline_); }
+    bool Over() const { return pops_ >= budget_ || PastDeadline(); }
+    // Read-only, so a job may ask while others run.
+    bool PastDeadline() const { return deadline_ && Clock::now() >= *deadline_; }
 
 private:
     std::int64_t budget_;

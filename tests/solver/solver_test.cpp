@@ -15,6 +15,12 @@ int BonusOf(ClearBonus b, int left) {
     return 0;
 }
 
+std::vector<Index> CellsOf(const Solution& s) {
+    std::vector<Index> cells;
+    for (const SolverMove& m : s.moves) cells.push_back(m.cell);
+    return cells;
+}
+
 // Replays a solution on the board model and checks each move and the sums.
 void ExpectLegalAndScored(const Board& start, const Solution& s, const SolverRules& rules, const std::string& what) {
     Board b = start;
@@ -84,35 +90,28 @@ TEST(Solver, SearchesNeverDoWorseThanGreedyAndUsuallyBetter) {
     EXPECT_GE(nestedBetter, boards / 2);
 }
 
-TEST(Solver, TheNestedSearchIsFixedByItsSeedAndBudget) {
+TEST(Solver, TheRandomSearchesAreFixedByTheirSeedAndBudget) {
     const Board board = RandomBoard(10, 10, 5, 42);
-    SolverOptions o;
-    o.budgetPops = 20000;
-    o.seed = 9;
-    auto cells = [&](const Solution& s) {
-        std::vector<Index> c;
-        for (const SolverMove& m : s.moves) c.push_back(m.cell);
-        return c;
-    };
-    const Solution a = Solve(board, o), b = Solve(board, o);
-    EXPECT_EQ(cells(a), cells(b));
-    EXPECT_EQ(a.score, b.score);
-    EXPECT_GE(a.popsSimulated, o.budgetPops) << "the budget is spent, not wall time";
-    EXPECT_LT(a.popsSimulated, o.budgetPops + 1000) << "and not overrun by more than a rollout or two";
-    // Another seed searches other lines (on a board this size they differ).
-    o.seed = 10;
-    EXPECT_NE(cells(Solve(board, o)), cells(a));
+    for (Strategy st : {Strategy::Nested, Strategy::Nrpa}) {
+        SolverOptions o;
+        o.strategy = st;
+        o.budgetPops = 20000;
+        o.seed = 9;
+        const Solution a = Solve(board, o), b = Solve(board, o);
+        EXPECT_EQ(CellsOf(a), CellsOf(b)) << StrategyName(st);
+        EXPECT_EQ(a.score, b.score) << StrategyName(st);
+        EXPECT_GE(a.popsSimulated, o.budgetPops) << StrategyName(st) << ": the budget is spent, not wall time";
+        EXPECT_LT(a.popsSimulated, o.budgetPops + 1000) << StrategyName(st) << ": and not overrun by more than a rollout or two";
+        // Another seed searches other lines (on a board this size they differ).
+        o.seed = 10;
+        EXPECT_NE(CellsOf(Solve(board, o)), CellsOf(a)) << StrategyName(st);
+    }
 }
 
 // The budget is counted in pops and every job owns its share, so neither the thread
 // count nor the machine changes the game the searches find.
 TEST(Solver, EverySearchIsFixedByItsSeedAndBudgetOnAnyNumberOfThreads) {
     const Board board = RandomBoard(12, 12, 4, 77);
-    auto cells = [](const Solution& s) {
-        std::vector<Index> c;
-        for (const SolverMove& m : s.moves) c.push_back(m.cell);
-        return c;
-    };
     for (Strategy st : {Strategy::Beam, Strategy::Nested, Strategy::Nrpa}) {
         SolverOptions o;
         o.strategy = st;
@@ -122,26 +121,12 @@ TEST(Solver, EverySearchIsFixedByItsSeedAndBudgetOnAnyNumberOfThreads) {
         const Solution one = Solve(board, o);
         o.threads = 4;
         const Solution four = Solve(board, o);
-        EXPECT_EQ(cells(four), cells(one)) << StrategyName(st);
+        EXPECT_EQ(CellsOf(four), CellsOf(one)) << StrategyName(st);
         EXPECT_EQ(four.score, one.score) << StrategyName(st);
         EXPECT_EQ(four.popsSimulated, one.popsSimulated) << StrategyName(st);
         // Past the budget: at most a game or two of 72 pops for each of the eight jobs.
         EXPECT_LT(one.popsSimulated, o.budgetPops + 16 * 72) << StrategyName(st) << ": the budget holds";
     }
-}
-
-TEST(Solver, NrpaSearchesOtherLinesUnderAnotherSeed) {
-    const Board board = RandomBoard(10, 10, 5, 42);
-    SolverOptions o;
-    o.strategy = Strategy::Nrpa;
-    o.budgetPops = 20000;
-    o.seed = 9;
-    const Solution a = Solve(board, o);
-    o.seed = 10;
-    const Solution b = Solve(board, o);
-    EXPECT_TRUE(a.score != b.score || a.moves.size() != b.moves.size() ||
-                !std::equal(a.moves.begin(), a.moves.end(), b.moves.begin(),
-                            [](const SolverMove& x, const SolverMove& y) { return x.cell == y.cell; }));
 }
 
 // A wide beam on a big board once ran for minutes: it now stops at the budget and
