@@ -32,12 +32,15 @@ const char* kSolveUsage =
     "  --beam-width N           the beam's first width (default 4; wider while budget is left)\n"
     "  --budget-ms T            the search's budget (default 100), counted in simulated pops at a\n"
     "                           fixed rate, so a seed and a budget give the same game on any machine\n"
-    "  --time-ms T              also stop after T ms of wall time (the game then depends on the machine)\n"
+    "  --time-ms T              stop after T ms of wall time instead (with --budget-ms: at whichever\n"
+    "                           comes first); the game then depends on the machine\n"
     "  --threads N              threads to search on (default 1; 0 for every core); the game is the same\n"
     "  --seed N                 the search's seed (default 1)\n"
     "Prints one line a move (its group's lowest cell in its leftmost column, as column from the\n"
     "left and row from the bottom, both from 0; the group's size, colour and points), then the score.\n"
     "Exit status 2 for a bad option or board.\n";
+
+constexpr std::int64_t kUnlimitedPops = std::int64_t{1} << 60;
 
 struct BadInput {
     std::string message;
@@ -146,7 +149,7 @@ Parsed ReadBoard(std::istream& in, std::optional<long> width, std::optional<long
 
 int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
     SolverOptions options;
-    options.budgetPops = BudgetPopsForMs(100);
+    std::optional<std::int64_t> budgetPops;
     std::optional<long> width, height, colours;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -160,7 +163,7 @@ int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::os
             if (arg == "--width") width = Number(arg, v, 1, Board::kMaxSide);
             else if (arg == "--height") height = Number(arg, v, 1, Board::kMaxSide);
             else if (arg == "--colors") colours = Number(arg, v, 1, 62);
-            else if (arg == "--budget-ms") options.budgetPops = BudgetPopsForMs(Number(arg, v, 0, 600000));
+            else if (arg == "--budget-ms") budgetPops = BudgetPopsForMs(Number(arg, v, 0, 86400000));
             else if (arg == "--seed") options.seed = static_cast<std::uint64_t>(Number(arg, v, 0, 2147483647L));
             else if (arg == "--beam-width") options.beamWidth = static_cast<int>(Number(arg, v, 1, 1000));
             else if (arg == "--time-ms") options.wallMs = Number(arg, v, 1, 3600000);
@@ -175,6 +178,8 @@ int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::os
                 throw BadInput{"unknown option '" + arg + "'"};
             }
         }
+        // A wall-clock limit alone is the only limit; otherwise the budget is 100 ms of pops.
+        options.budgetPops = budgetPops ? *budgetPops : options.wallMs > 0 ? kUnlimitedPops : BudgetPopsForMs(100);
         const Parsed p = ReadBoard(in, width, height, colours);
         const Solution s = Solve(p.board, options);
         int n = 0;

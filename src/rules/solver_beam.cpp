@@ -196,10 +196,10 @@ Line BeamSearch(const SearchBoard& start, const SolverOptions& options) {
         const std::int64_t cost = std::max<std::int64_t>(1, limits.pops() - before);
         if (limits.Over() || width >= kMaxWidth) break;
         // A pass costs about its width times a fixed amount: size the next one to the
-        // budget left, and at least twice as wide (a narrower one would find nothing new).
+        // budget left (one no wider than the last would find the same game again).
         const double fits = static_cast<double>(limits.left()) / static_cast<double>(cost) * static_cast<double>(width);
         const std::int64_t next = std::min<std::int64_t>(kMaxWidth, static_cast<std::int64_t>(fits * 0.9));
-        if (next < 2 * width) break;
+        if (next <= width) break;
         width = next;
     }
     best.pops = limits.pops();

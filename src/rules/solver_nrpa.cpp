@@ -1,9 +1,9 @@
 // Nested rollout policy adaptation: level 0 plays a game at random, drawing each
 // move with a weight exp(policy[code]); level n runs level n − 1 a hundred times,
 // each from a copy of its policy, and after each run pulls its policy towards the
-// best game it has seen. The policy is selective: a move of the tabu colour (the
-// board's most common one at the start) is played only when nothing else is left,
-// so those blocks gather into one big group.
+// best game it has seen. The policy is selective: a move of the tabu colour (for
+// most streams the board's most common one at the start) is played only when
+// nothing else is left, so those blocks gather into one big group.
 //
 // Parallel at the root: a fixed number of searches with their own seeds share the
 // budget equally and run on the threads there are; the best game wins (on a tie,
@@ -63,8 +63,8 @@ private:
 
 class Nrpa {
 public:
-    Nrpa(const SearchBoard& start, const SolverRules& rules, Limits& limits, std::uint64_t seed)
-        : start_(start), rules_(rules), limits_(limits), rng_{seed}, tabu_(start.MostCommonColour()) {}
+    Nrpa(const SearchBoard& start, const SolverRules& rules, Limits& limits, std::uint64_t seed, int tabu)
+        : start_(start), rules_(rules), limits_(limits), rng_{seed}, tabu_(tabu) {}
 
     Line Run(int level) {
         Policy policy;
@@ -165,6 +165,19 @@ int LevelFor(std::int64_t share, std::int64_t wallMs, int threads, int streams, 
     return level;
 }
 
+// The colour a stream spares: the most common one for half the streams, the second
+// and third most common for a quarter each, since on a board of even colours the
+// most common is not always the one that gathers best.
+int TabuOfStream(const SearchBoard& start, int stream) {
+    const int rank = stream % 8 < 4 ? 0 : stream % 8 < 6 ? 1 : 2;
+    std::vector<int> colours;
+    for (int c = 0; c < start.colours(); ++c)
+        if (start.count(c) > 0) colours.push_back(c);
+    std::stable_sort(colours.begin(), colours.end(), [&](int a, int b) { return start.count(a) > start.count(b); });
+    if (colours.empty()) return 0;
+    return colours[std::min<std::size_t>(static_cast<std::size_t>(rank), colours.size() - 1)];
+}
+
 }  // namespace
 
 Line NrpaSearch(const SearchBoard& start, const SolverOptions& options) {
@@ -180,9 +193,10 @@ Line NrpaSearch(const SearchBoard& start, const SolverOptions& options) {
         Limits limits(share, deadline);
         Rng seeds{options.seed * 0x100000001B3ull + static_cast<std::uint64_t>(k)};
         Line& best = lines[static_cast<std::size_t>(k)];
+        const int tabu = TabuOfStream(start, k);
         do {
             const std::int64_t before = limits.pops();
-            Line line = Nrpa(start, options.rules, limits, seeds.Next()).Run(level);
+            Line line = Nrpa(start, options.rules, limits, seeds.Next(), tabu).Run(level);
             if (line.score > best.score) best = std::move(line);
             if (limits.pops() == before) break;  // a board without a move: nothing to search
         } while (!limits.Over());

@@ -101,7 +101,7 @@ TEST(SolveCommand, BadInputIsAClearErrorWithExitTwo) {
         {"unknown option", "ab\n", {"--fast", "1"}, "unknown option '--fast'"},
         {"a stray word", "ab\n", {"greedy"}, "unknown option 'greedy'"},
         {"missing value", "ab\n", {"--seed"}, "--seed needs a value"},
-        {"not a number", "ab\n", {"--budget-ms", "soon"}, "--budget-ms takes a whole number from 0 to 600000"},
+        {"not a number", "ab\n", {"--budget-ms", "soon"}, "--budget-ms takes a whole number from 0 to 86400000"},
         {"negative", "ab\n", {"--beam-width", "-1"}, "--beam-width takes a whole number from 1"},
         {"bad scoring", "ab\n", {"--scoring", "n2"}, "--scoring is 5n2 or n-2sq"},
         {"bad bonus", "ab\n", {"--bonus", "500"}, "--bonus is game, 1000 or none"},
