@@ -46,9 +46,8 @@ void BM_Frame_WhileHintSearches(benchmark::State& state) {
 BENCHMARK(BM_Frame_WhileHintSearches)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_HintSearch(benchmark::State& state) {
-    const std::int64_t budgetMs = state.range(0);
     SolverOptions options = HintWorker::SearchOptions();
-    options.budgetPops = BudgetPopsForMs(budgetMs);
+    options.budgetPops = state.range(0);
     std::uint64_t seed = 1;
     for (auto _ : state) {
         Board board = RandomBoard(10, 10, 5, seed++);
@@ -56,7 +55,10 @@ void BM_HintSearch(benchmark::State& state) {
     }
 }
 // The threaded build's budget, and the in-frame budget of the build without threads.
-BENCHMARK(BM_HintSearch)->Arg(HintWorker::kBudgetMs)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintSearch)
+    ->Arg(HintWorker::kThreadedBudgetPops)
+    ->Arg(HintWorker::kInFrameBudgetPops)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tf::bench

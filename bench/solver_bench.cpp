@@ -1,7 +1,7 @@
 // The solver's strategies on 200 seeded 10 x 10 boards of five colours, scored as the
 // game scores (5 n² a group, 2000 − 20 n² for n blocks left): the average score
-// and the time a board takes, as counters. The nested search runs at a budget of
-// 100 ms a board and must at least double greedy's average.
+// and the time a board takes, as counters. The searches run at a budget of 100 ms a
+// board (50,000 pops; one thread) and the nested one must at least double greedy's average.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,10 +54,18 @@ void BM_Solver_Beam(benchmark::State& state) {
     SolverOptions o;
     o.strategy = Strategy::Beam;
     o.beamWidth = static_cast<int>(state.range(0));
-    o.beamDepth = static_cast<int>(state.range(1));
+    o.budgetPops = BudgetPopsForMs(100);
     RunStrategy(state, o);
 }
-BENCHMARK(BM_Solver_Beam)->Args({4, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Solver_Beam)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Solver_Nrpa100ms(benchmark::State& state) {
+    SolverOptions o;
+    o.strategy = Strategy::Nrpa;
+    o.budgetPops = BudgetPopsForMs(100);
+    RunStrategy(state, o);
+}
+BENCHMARK(BM_Solver_Nrpa100ms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Solver_Nested100ms(benchmark::State& state) {
     SolverOptions o;

@@ -25,26 +25,37 @@ const char* kSolveUsage =
     "  --width W, --height H    the board's size (default: as read; given, the board must match)\n"
     "  --colors C               at most this many colours (default: as many as the board uses)\n"
     "  --scoring 5n2|n-2sq      points of a group of n: 5 n^2 (default) or (n - 2)^2\n"
-    "  --bonus game|1000|none   at the end: the game's 2000 - 20 n^2 for n blocks left (default,\n"
-    "                           also 'spec'), 1000 for an emptied board, or nothing\n"
-    "  --strategy greedy|beam|nmcs   largest group first; beam search; nested Monte Carlo (default)\n"
-    "  --beam-width N, --beam-depth N   the beam's size and look-ahead (default 4 and 2)\n"
-    "  --budget-ms T            nested search budget (default 100), counted in simulated pops at a\n"
+    "  --bonus game|1000|none   at the end: the game's 2000 - 20 n^2 for n blocks left (default),\n"
+    "                           1000 for an emptied board, or nothing\n"
+    "  --strategy greedy|beam|nmcs|nrpa   largest group first; beam search; nested Monte Carlo\n"
+    "                           (default); nested rollout policy adaptation\n"
+    "  --beam-width N           the beam's first width (default 4; wider while budget is left)\n"
+    "  --budget-ms T            the search's budget (default 100), counted in simulated pops at a\n"
     "                           fixed rate, so a seed and a budget give the same game on any machine\n"
-    "  --seed N                 nested search seed (default 1)\n"
+    "  --time-ms T              stop after T ms of wall time instead (with --budget-ms: at whichever\n"
+    "                           comes first); the game then depends on the machine\n"
+    "  --threads N              threads to search on (default 1; 0 for every core); the game is the same\n"
+    "  --seed N                 the search's seed (default 1)\n"
     "Prints one line a move (its group's lowest cell in its leftmost column, as column from the\n"
     "left and row from the bottom, both from 0; the group's size, colour and points), then the score.\n"
     "Exit status 2 for a bad option or board.\n";
+
+constexpr std::int64_t kUnlimitedPops = std::int64_t{1} << 60;
 
 struct BadInput {
     std::string message;
 };
 
+// Digits with an optional leading minus and nothing else: strtol alone would also
+// take leading spaces and a plus sign.
 long Number(const std::string& option, const char* text, long lo, long hi) {
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    bool plain = *digits != '\0';
+    for (const char* c = digits; *c; ++c) plain = plain && std::isdigit(static_cast<unsigned char>(*c));
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (!*text || *end || errno || v < lo || v > hi)
+    const long v = plain ? std::strtol(text, &end, 10) : 0;
+    if (!plain || *end || errno || v < lo || v > hi)
         throw BadInput{option + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
                        ", not '" + text + "'"};
     return v;
@@ -55,13 +66,36 @@ struct Parsed {
     std::vector<char> symbols;  // colour code -> the character that stands for it
 };
 
-Parsed ReadBoard(std::istream& in, std::optional<long> width, std::optional<long> height, std::optional<long> colours) {
+// The input is read a character at a time against these bounds, so an endless
+// stream (a device, a pipe that never closes a line) is refused, never held whole.
+constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMaxInput = 256 * 1024;
+
+std::vector<std::string> ReadRows(std::istream& in) {
     std::vector<std::string> rows;
     std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-        rows.push_back(line);
+    std::size_t total = 0;
+    bool open = false;  // a line has begun and not yet ended
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (++total > kMaxInput) throw BadInput{"the board is at most " + std::to_string(kMaxInput) + " bytes"};
+        if (c == '\n') {
+            rows.push_back(std::move(line));
+            line.clear();
+            open = false;
+            continue;
+        }
+        if (line.size() >= kMaxLine) throw BadInput{"a line is at most " + std::to_string(kMaxLine) + " characters"};
+        line.push_back(static_cast<char>(c));
+        open = true;
     }
+    if (open) rows.push_back(std::move(line));
+    for (std::string& row : rows)
+        while (!row.empty() && std::isspace(static_cast<unsigned char>(row.back()))) row.pop_back();
+    return rows;
+}
+
+Parsed ReadBoard(std::istream& in, std::optional<long> width, std::optional<long> height, std::optional<long> colours) {
+    std::vector<std::string> rows = ReadRows(in);
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     if (rows.empty()) throw BadInput{"no board on standard input (rows top first, one character per cell)"};
     const std::size_t w = rows.front().size();
@@ -115,7 +149,7 @@ Parsed ReadBoard(std::istream& in, std::optional<long> width, std::optional<long
 
 int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
     SolverOptions options;
-    options.budgetPops = BudgetPopsForMs(100);
+    std::optional<std::int64_t> budgetPops;
     std::optional<long> width, height, colours;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -129,20 +163,23 @@ int RunSolveCommand(int argc, const char* const* argv, std::istream& in, std::os
             if (arg == "--width") width = Number(arg, v, 1, Board::kMaxSide);
             else if (arg == "--height") height = Number(arg, v, 1, Board::kMaxSide);
             else if (arg == "--colors") colours = Number(arg, v, 1, 62);
-            else if (arg == "--budget-ms") options.budgetPops = BudgetPopsForMs(Number(arg, v, 0, 600000));
+            else if (arg == "--budget-ms") budgetPops = BudgetPopsForMs(Number(arg, v, 0, 86400000));
             else if (arg == "--seed") options.seed = static_cast<std::uint64_t>(Number(arg, v, 0, 2147483647L));
             else if (arg == "--beam-width") options.beamWidth = static_cast<int>(Number(arg, v, 1, 1000));
-            else if (arg == "--beam-depth") options.beamDepth = static_cast<int>(Number(arg, v, 1, 50));
+            else if (arg == "--time-ms") options.wallMs = Number(arg, v, 1, 3600000);
+            else if (arg == "--threads") options.threads = static_cast<int>(Number(arg, v, 0, 256));
             else if (arg == "--scoring") {
                 if (!ParseScoring(v, options.rules.scoring)) throw BadInput{"--scoring is 5n2 or n-2sq"};
             } else if (arg == "--bonus") {
-                if (!ParseClearBonus(v, options.rules.bonus)) throw BadInput{"--bonus is game (or spec), 1000 or none"};
+                if (!ParseClearBonus(v, options.rules.bonus)) throw BadInput{"--bonus is game, 1000 or none"};
             } else if (arg == "--strategy") {
-                if (!ParseStrategy(v, options.strategy)) throw BadInput{"--strategy is greedy, beam or nmcs"};
+                if (!ParseStrategy(v, options.strategy)) throw BadInput{"--strategy is greedy, beam, nmcs or nrpa"};
             } else {
                 throw BadInput{"unknown option '" + arg + "'"};
             }
         }
+        // A wall-clock limit alone is the only limit; otherwise the budget is 100 ms of pops.
+        options.budgetPops = budgetPops ? *budgetPops : options.wallMs > 0 ? kUnlimitedPops : BudgetPopsForMs(100);
         const Parsed p = ReadBoard(in, width, height, colours);
         const Solution s = Solve(p.board, options);
         int n = 0;

@@ -32,13 +32,15 @@ std::uint64_t DailySeed(CivilDate date) {
 
 Board DailyBoard(CivilDate date) { return RandomBoard(10, 10, 5, DailySeed(date)); }
 
-std::int32_t DailyPar(const Board& board) {
+SolverOptions DailyParOptions() {
     SolverOptions options;
-    options.strategy = Strategy::Nested;
+    options.strategy = Strategy::Beam;
     options.budgetPops = kDailyParBudgetPops;
     options.seed = kDailyParSeed;
-    return Solve(board, options).score;
+    return options;
 }
+
+std::int32_t DailyPar(const Board& board) { return Solve(board, DailyParOptions()).score; }
 
 std::string GroupedNumber(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);

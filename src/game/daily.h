@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rules/board.h"
+#include "rules/solver.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"
 
@@ -16,8 +17,11 @@ namespace tf {
 std::uint64_t DailySeed(CivilDate date);
 Board DailyBoard(CivilDate date);  // 10 x 10, five colours
 
-inline constexpr std::int64_t kDailyParBudgetPops = 20000;
+// The par: the solver's beam under a budget of pops (about 40 ms on a core of the
+// build machine), one thread; more threads give the same par.
+inline constexpr std::int64_t kDailyParBudgetPops = 160000;
 inline constexpr std::uint64_t kDailyParSeed = 1;
+SolverOptions DailyParOptions();
 std::int32_t DailyPar(const Board& board);
 
 // 48320 -> "48,320"

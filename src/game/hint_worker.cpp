@@ -53,8 +53,8 @@ HintWorker::~HintWorker() {
 
 SolverOptions HintWorker::SearchOptions() {
     SolverOptions o;
-    o.strategy = Strategy::Nested;
-    o.budgetPops = BudgetPopsForMs(kBudgetMs);
+    o.strategy = Strategy::Beam;
+    o.budgetPops = kBudgetPops;
     o.seed = 1;
     return o;
 }

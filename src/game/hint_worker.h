@@ -31,16 +31,18 @@ public:
 
     void Start(const Board& board, std::uint64_t generation, Done done);
 
+    // The beam's pops: on a core of the build machine it plays about 4,000 a
+    // millisecond on a 10 x 10 board.
+    static constexpr std::int64_t kThreadedBudgetPops = 160000;  // ~40 ms, inside the 100 ms a hint may take
+    static constexpr std::int64_t kInFrameBudgetPops = 16000;    // ~4 ms, inside a frame
 #ifdef TILEFALL_NO_THREADS
-    // The search runs inside a frame: a budget that fits in a few milliseconds.
-    static constexpr std::int64_t kBudgetMs = 4;
+    static constexpr std::int64_t kBudgetPops = kInFrameBudgetPops;
 #else
-    // Well inside the 100 ms a hint may take, on a core of its own.
-    static constexpr std::int64_t kBudgetMs = 40;
+    static constexpr std::int64_t kBudgetPops = kThreadedBudgetPops;
 #endif
 
-    // The search every hint runs: the solver's nested search with a fixed seed and a
-    // budget counted in simulated pops, so the same board always gets the same hint.
+    // The search every hint runs: the solver's beam with a budget counted in
+    // simulated pops, so the same board always gets the same hint.
     static SolverOptions SearchOptions();
     static SolverMove Search(const Board& board);
 

@@ -1,9 +1,18 @@
-// Solver: greedy, beam and nested Monte Carlo search over the board model.
+// Solver: the strategies' entry point, greedy and nested Monte Carlo search over the
+// board model, the replay of a line, and the shared search helpers (the beam and
+// NRPA have files of their own).
 #include "rules/solver.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
+
+#ifndef TILEFALL_NO_THREADS
+#include <thread>
+#endif
+
+#include "rules/solver_search.h"
 
 namespace tf {
 
@@ -31,17 +40,7 @@ namespace {
 constexpr int kMaxLevel = 6;
 constexpr std::int64_t kNextLevelCost = 50;
 
-// splitmix64: small, fast, and the same numbers on every platform and library.
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-};
+using search::Rng;
 
 // A line of play from some position to the end of the board, with its final score
 // (everything scored before the position, the line's pops and the clearing bonus).
@@ -130,50 +129,6 @@ public:
         return played;
     }
 
-    // At every move: a beam search `depth` moves ahead, each position valued by
-    // finishing it greedily; the best line found anywhere is the one followed.
-    Line Beam(const Board& start, int width, int depth) {
-        struct Node {
-            Board board;
-            int score;
-            std::vector<Index> path;
-            int value;
-        };
-        Line best;
-        best.score = Greedy(start, 0, &best.cells);
-        Board board = start;
-        int score = 0;
-        std::vector<Index> played;
-        while (played.size() < best.cells.size()) {
-            std::vector<Node> beam{{board, score, {}, 0}};
-            for (int d = 0; d < depth && !beam.empty(); ++d) {
-                std::vector<Node> next;
-                for (const Node& node : beam)
-                    for (const BoardGroup& g : node.board.Groups()) {
-                        Node child{node.board, node.score, node.path, 0};
-                        child.score += Pop(child.board, g.cell);
-                        child.path.push_back(g.cell);
-                        std::vector<Index> tail;
-                        child.value = Greedy(child.board, child.score, &tail);
-                        if (child.value > best.score) {
-                            best.score = child.value;
-                            best.cells = played;
-                            best.cells.insert(best.cells.end(), child.path.begin(), child.path.end());
-                            best.cells.insert(best.cells.end(), tail.begin(), tail.end());
-                        }
-                        next.push_back(std::move(child));
-                    }
-                std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) { return a.value > b.value; });
-                if (next.size() > static_cast<std::size_t>(width)) next.resize(static_cast<std::size_t>(width));
-                beam = std::move(next);
-            }
-            const Index cell = best.cells[played.size()];
-            score += Pop(board, cell);
-            played.push_back(cell);
-        }
-        return best;
-    }
-
 private:
     const SolverRules& rules_;
     std::int64_t budget_;
@@ -181,7 +136,56 @@ private:
     std::int64_t pops_ = 0;
 };
 
+std::vector<Index> CellsOf(const Board& board, const std::vector<std::uint16_t>& slots) {
+    std::vector<Index> cells;
+    for (std::uint16_t slot : slots) cells.emplace_back(slot / board.height(), slot % board.height());
+    return cells;
+}
+
 }  // namespace
+
+namespace search {
+
+int ScoreLine(SearchBoard board, const std::vector<std::uint16_t>& slots, const SolverRules& rules) {
+    int score = 0;
+    for (std::uint16_t slot : slots) score += rules.Points(board.Remove(slot));
+    return score + rules.Bonus(board.blocks());
+}
+
+int ThreadsFor(int asked) {
+#ifdef TILEFALL_NO_THREADS
+    (void)asked;
+    return 1;
+#else
+    if (asked > 0) return asked;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+#endif
+}
+
+void RunJobs(int jobs, int threads, const std::function<void(int)>& job) {
+    const int workers = std::min(jobs, ThreadsFor(threads));
+    if (workers <= 1) {
+        for (int i = 0; i < jobs; ++i) job(i);
+        return;
+    }
+#ifndef TILEFALL_NO_THREADS
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < jobs; i = next++) job(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+#endif
+}
+
+std::optional<Clock::time_point> DeadlineOf(const SolverOptions& options) {
+    if (options.wallMs <= 0) return std::nullopt;
+    return Clock::now() + std::chrono::milliseconds(options.wallMs);
+}
+
+}  // namespace search
 
 Replayed PlayMoves(const Board& start, const std::vector<Index>& cells, const SolverRules& rules) {
     Replayed r;
@@ -204,14 +208,30 @@ Replayed PlayMoves(const Board& start, const std::vector<Index>& cells, const So
     return r;
 }
 
-Solution Solve(const Board& board, const SolverOptions& options) {
+Solution Solve(const Board& given, const SolverOptions& options) {
+    // The searches name cells on the board as it settles; a board in play is settled.
+    Board board = given;
+    board.Fall();
+    board.CloseColumns();
     Search search(options.rules, options.budgetPops, options.seed);
     Line line;
+    std::int64_t pops = 0;
     switch (options.strategy) {
         case Strategy::Greedy: line.score = search.Greedy(board, 0, &line.cells); break;
         case Strategy::Beam:
-            line = search.Beam(board, std::max(1, options.beamWidth), std::max(1, options.beamDepth));
+        case Strategy::Nrpa: {
+            const SearchBoard start(board);
+            const search::Line found = options.strategy == Strategy::Beam ? search::BeamSearch(start, options)
+                                                                          : search::NrpaSearch(start, options);
+            pops = found.pops;
+            // Greedy's game is the floor (the searches may find nothing better in a tiny budget).
+            line.score = search.Greedy(board, 0, &line.cells);
+            if (found.score > line.score) {
+                line.score = found.score;
+                line.cells = CellsOf(board, found.slots);
+            }
             break;
+        }
         case Strategy::Nested: {
             // The greedy game is the first line to beat; then levels 1, 2, … until the
             // budget is spent, each keeping the better of its line and the best so far.
@@ -231,7 +251,7 @@ Solution Solve(const Board& board, const SolverOptions& options) {
         }
     }
     Solution solution = PlayMoves(board, line.cells, options.rules).solution;
-    solution.popsSimulated = search.pops();
+    solution.popsSimulated = search.pops() + pops;
     return solution;
 }
 
@@ -252,7 +272,7 @@ bool ParseScoring(const std::string& text, Scoring& out) {
 }
 
 bool ParseClearBonus(const std::string& text, ClearBonus& out) {
-    if (text == "game" || text == "spec") out = ClearBonus::Game;
+    if (text == "game") out = ClearBonus::Game;
     else if (text == "1000") out = ClearBonus::Thousand;
     else if (text == "none") out = ClearBonus::None;
     else return false;
@@ -263,6 +283,7 @@ bool ParseStrategy(const std::string& text, Strategy& out) {
     if (text == "greedy") out = Strategy::Greedy;
     else if (text == "beam") out = Strategy::Beam;
     else if (text == "nmcs" || text == "nested") out = Strategy::Nested;
+    else if (text == "nrpa") out = Strategy::Nrpa;
     else return false;
     return true;
 }
@@ -272,6 +293,7 @@ const char* StrategyName(Strategy s) {
         case Strategy::Greedy: return "greedy";
         case Strategy::Beam: return "beam";
         case Strategy::Nested: return "nmcs";
+        case Strategy::Nrpa: return "nrpa";
     }
     return "?";
 }

@@ -5,18 +5,24 @@
 //
 // Strategies:
 //   Greedy  the largest group; a tie goes to the leftmost column, then the lowest row.
-//   Beam    at every move, a beam of `beamWidth` positions searched `beamDepth` moves
-//           ahead, each position valued by finishing it greedily; plays the first
-//           move of the best line found (never worse than greedy).
+//   Beam    the whole game searched a depth at a time, the `beamWidth` best-valued
+//           positions kept at each (positions reached by different move orders
+//           merged); while budget is left, again with a wider beam. Never worse
+//           than greedy.
 //   Nested  nested Monte Carlo search with the best line kept, starting from the
 //           greedy game: level 1 restarts until the budget left pays for a level
 //           higher, and so on; its rollouts spare the most common colour, so its
 //           blocks gather into one big group.
+//   Nrpa    nested rollout policy adaptation with a selective policy (the most
+//           common colour is spared while other moves are left), `streams`
+//           searches of their own seeds sharing the budget.
 //
-// Determinism: the nested search's budget is counted in simulated pops, not in wall
-// time: `BudgetPopsForMs` turns milliseconds into pops at a fixed rate measured on
-// the build machine. The same board, seed and budget always give the same game, on
-// any machine and under any load; only the time it takes varies.
+// Determinism: budgets are counted in simulated pops, not in wall time:
+// `BudgetPopsForMs` turns milliseconds into pops at a fixed rate measured on the
+// build machine. The same board, seed and budget always give the same game, on any
+// machine, under any load and with any number of threads; only the time it takes
+// varies. `wallMs` adds a wall-clock limit for interactive use, which gives up that
+// promise.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,7 +34,7 @@ namespace tf {
 
 enum class Scoring { FiveNSquared, NMinusTwoSquared };  // 5·n², (n − 2)²
 enum class ClearBonus { Game, Thousand, None };        // 2000 − 20·n² (≥ 0); 1000 for an empty board; none
-enum class Strategy { Greedy, Beam, Nested };
+enum class Strategy { Greedy, Beam, Nested, Nrpa };
 
 struct SolverRules {
     Scoring scoring = Scoring::FiveNSquared;
@@ -40,14 +46,16 @@ struct SolverRules {
 struct SolverOptions {
     Strategy strategy = Strategy::Nested;
     SolverRules rules;
-    int beamWidth = 4;
-    int beamDepth = 2;
-    std::int64_t budgetPops = 0;  // the nested search's budget; see BudgetPopsForMs
+    int beamWidth = 4;            // the first pass's width
+    std::int64_t budgetPops = 0;  // the searches' budget; see BudgetPopsForMs
+    std::int64_t wallMs = 0;      // a wall-clock limit besides the budget (0: none)
     std::uint64_t seed = 1;
+    int threads = 1;              // 0: every core; never changes the game
+    int streams = 8;              // NRPA's searches that share the budget
 };
 
 // Simulated pops per millisecond of budget: one core of the build machine runs the
-// nested search at about this rate.
+// nested search at about this rate (the other searches, on the search board, faster).
 inline constexpr std::int64_t kPopsPerMs = 500;
 inline std::int64_t BudgetPopsForMs(std::int64_t ms) { return ms * kPopsPerMs; }
 
@@ -81,8 +89,8 @@ Replayed PlayMoves(const Board& board, const std::vector<Index>& cells, const So
 Board RandomBoard(int width, int height, int colours, std::uint64_t seed);
 
 bool ParseScoring(const std::string& text, Scoring& out);      // "5n2", "n-2sq"
-bool ParseClearBonus(const std::string& text, ClearBonus& out);  // "game" (or "spec"), "1000", "none"
-bool ParseStrategy(const std::string& text, Strategy& out);    // "greedy", "beam", "nmcs" (or "nested")
+bool ParseClearBonus(const std::string& text, ClearBonus& out);  // "game", "1000", "none"
+bool ParseStrategy(const std::string& text, Strategy& out);    // "greedy", "beam", "nmcs" (or "nested"), "nrpa"
 const char* StrategyName(Strategy s);
 
 }  // namespace tf

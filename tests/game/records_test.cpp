@@ -77,6 +77,24 @@ TEST(DailyBoard, ItsParIsFixedAndNoWorseThanGreedyPlay) {
     EXPECT_GT(par, 0);
 }
 
+// The par of three days, as every build must find it: the same table is checked by
+// the web build's page test, so a par that depended on the machine, the compiler or
+// the threads would show here.
+TEST(DailyBoard, ThreeDaysHaveTheirParsOnEveryBuildAndAnyThreadCount) {
+    struct Case { const char* date; std::int32_t par; } days[] = {
+        {"2026-12-24", 5475},
+        {"2027-01-01", 4760},
+        {"2031-07-15", 7060},
+    };
+    for (const Case& c : days) {
+        const Board board = DailyBoard(Day(c.date));
+        EXPECT_EQ(DailyPar(board), c.par) << c.date;
+        SolverOptions threaded = DailyParOptions();
+        threaded.threads = 4;
+        EXPECT_EQ(Solve(board, threaded).score, c.par) << c.date << " on four threads";
+    }
+}
+
 TEST(DailyResult, TheLineToShare) {
     struct Case { std::int32_t score, par, left; const char* line; };
     const Case cases[] = {

@@ -47,7 +47,6 @@ TEST(SolveCommand, GreedyTiesGoLeftThenDownUnderEveryRule) {
         {{"--scoring", "n-2sq", "--bonus", "1000"}, "score 1000: moves 0, bonus 1000, blocks left 0\n"},
         {{"--bonus", "none"}, "score 60: moves 60, bonus 0, blocks left 0\n"},
         {{"--bonus", "game"}, "score 2060: moves 60, bonus 2000, blocks left 0\n"},
-        {{"--bonus", "spec"}, "score 2060: moves 60, bonus 2000, blocks left 0\n"},
     };
     for (auto& c : cases) {
         std::vector<const char*> args = c.args;
@@ -79,6 +78,10 @@ TEST(SolveCommand, EmptyCellsAndDosLineEndsAreRead) {
 
 TEST(SolveCommand, BadInputIsAClearErrorWithExitTwo) {
     const std::string tooWide(65, 'a');
+    const std::string longLine(5000, 'a');                 // refused before the row's end is read
+    const std::string manyLines(300 * 1024, '\n');         // no row at all, only a flood of line ends
+    std::string tooTall;
+    for (int i = 0; i < 65; ++i) tooTall += "ab\n";
     struct Case {
         const char* name;
         const char* board;
@@ -98,11 +101,18 @@ TEST(SolveCommand, BadInputIsAClearErrorWithExitTwo) {
         {"unknown option", "ab\n", {"--fast", "1"}, "unknown option '--fast'"},
         {"a stray word", "ab\n", {"greedy"}, "unknown option 'greedy'"},
         {"missing value", "ab\n", {"--seed"}, "--seed needs a value"},
-        {"not a number", "ab\n", {"--budget-ms", "soon"}, "--budget-ms takes a whole number from 0 to 600000"},
+        {"not a number", "ab\n", {"--budget-ms", "soon"}, "--budget-ms takes a whole number from 0 to 86400000"},
         {"negative", "ab\n", {"--beam-width", "-1"}, "--beam-width takes a whole number from 1"},
         {"bad scoring", "ab\n", {"--scoring", "n2"}, "--scoring is 5n2 or n-2sq"},
-        {"bad bonus", "ab\n", {"--bonus", "500"}, "--bonus is game (or spec), 1000 or none"},
-        {"bad strategy", "ab\n", {"--strategy", "best"}, "--strategy is greedy, beam or nmcs"},
+        {"bad bonus", "ab\n", {"--bonus", "500"}, "--bonus is game, 1000 or none"},
+        {"the old word for the game's bonus", "ab\n", {"--bonus", "spec"}, "--bonus is game, 1000 or none"},
+        {"a leading space", "ab\n", {"--seed", " 3"}, "--seed takes a whole number from 0"},
+        {"a plus sign", "ab\n", {"--budget-ms", "+5"}, "--budget-ms takes a whole number from 0"},
+        {"a trailing space", "ab\n", {"--beam-width", "4 "}, "--beam-width takes a whole number from 1"},
+        {"a line too long", longLine.c_str(), {}, "a line is at most 4096 characters"},
+        {"endless blank lines", manyLines.c_str(), {}, "the board is at most 262144 bytes"},
+        {"too many rows", tooTall.c_str(), {}, "a board is at most 64 cells on a side"},
+        {"bad strategy", "ab\n", {"--strategy", "best"}, "--strategy is greedy, beam, nmcs or nrpa"},
     };
     for (auto& c : cases) {
         Output r = Solve(c.board, c.args);

@@ -15,6 +15,12 @@ int BonusOf(ClearBonus b, int left) {
     return 0;
 }
 
+std::vector<Index> CellsOf(const Solution& s) {
+    std::vector<Index> cells;
+    for (const SolverMove& m : s.moves) cells.push_back(m.cell);
+    return cells;
+}
+
 // Replays a solution on the board model and checks each move and the sums.
 void ExpectLegalAndScored(const Board& start, const Solution& s, const SolverRules& rules, const std::string& what) {
     Board b = start;
@@ -44,7 +50,7 @@ TEST(Solver, EveryStrategyPlaysLegalMovesAndScoresThemUnderEveryRule) {
     const SolverRules rules[] = {{Scoring::FiveNSquared, ClearBonus::Game},
                                  {Scoring::NMinusTwoSquared, ClearBonus::Thousand},
                                  {Scoring::FiveNSquared, ClearBonus::None}};
-    const Strategy strategies[] = {Strategy::Greedy, Strategy::Beam, Strategy::Nested};
+    const Strategy strategies[] = {Strategy::Greedy, Strategy::Beam, Strategy::Nested, Strategy::Nrpa};
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         const int w = 1 + static_cast<int>(seed * 7 % 12), h = 1 + static_cast<int>(seed * 5 % 10);
         const Board board = RandomBoard(w, h, 2 + static_cast<int>(seed % 4), seed);
@@ -54,7 +60,6 @@ TEST(Solver, EveryStrategyPlaysLegalMovesAndScoresThemUnderEveryRule) {
                 o.strategy = st;
                 o.rules = r;
                 o.beamWidth = 3;
-                o.beamDepth = 2;
                 o.budgetPops = 3000;
                 o.seed = seed;
                 ExpectLegalAndScored(board, Solve(board, o), r,
@@ -72,9 +77,9 @@ TEST(Solver, SearchesNeverDoWorseThanGreedyAndUsuallyBetter) {
         o.strategy = Strategy::Greedy;
         const int greedy = Solve(board, o).score;
         o.strategy = Strategy::Beam;
+        o.budgetPops = 5000;
         const int beam = Solve(board, o).score;
         o.strategy = Strategy::Nested;
-        o.budgetPops = 5000;
         const int nested = Solve(board, o).score;
         EXPECT_GE(beam, greedy) << seed;
         EXPECT_GE(nested, greedy) << seed;
@@ -85,24 +90,57 @@ TEST(Solver, SearchesNeverDoWorseThanGreedyAndUsuallyBetter) {
     EXPECT_GE(nestedBetter, boards / 2);
 }
 
-TEST(Solver, TheNestedSearchIsFixedByItsSeedAndBudget) {
+TEST(Solver, TheRandomSearchesAreFixedByTheirSeedAndBudget) {
     const Board board = RandomBoard(10, 10, 5, 42);
+    for (Strategy st : {Strategy::Nested, Strategy::Nrpa}) {
+        SolverOptions o;
+        o.strategy = st;
+        o.budgetPops = 20000;
+        o.seed = 9;
+        const Solution a = Solve(board, o), b = Solve(board, o);
+        EXPECT_EQ(CellsOf(a), CellsOf(b)) << StrategyName(st);
+        EXPECT_EQ(a.score, b.score) << StrategyName(st);
+        EXPECT_GE(a.popsSimulated, o.budgetPops) << StrategyName(st) << ": the budget is spent, not wall time";
+        EXPECT_LT(a.popsSimulated, o.budgetPops + 1000) << StrategyName(st) << ": and not overrun by more than a rollout or two";
+        // Another seed searches other lines (on a board this size they differ).
+        o.seed = 10;
+        EXPECT_NE(CellsOf(Solve(board, o)), CellsOf(a)) << StrategyName(st);
+    }
+}
+
+// The budget is counted in pops and every job owns its share, so neither the thread
+// count nor the machine changes the game the searches find.
+TEST(Solver, EverySearchIsFixedByItsSeedAndBudgetOnAnyNumberOfThreads) {
+    const Board board = RandomBoard(12, 12, 4, 77);
+    for (Strategy st : {Strategy::Beam, Strategy::Nested, Strategy::Nrpa}) {
+        SolverOptions o;
+        o.strategy = st;
+        o.rules = {Scoring::NMinusTwoSquared, ClearBonus::Thousand};
+        o.budgetPops = 40000;
+        o.seed = 3;
+        const Solution one = Solve(board, o);
+        o.threads = 4;
+        const Solution four = Solve(board, o);
+        EXPECT_EQ(CellsOf(four), CellsOf(one)) << StrategyName(st);
+        EXPECT_EQ(four.score, one.score) << StrategyName(st);
+        EXPECT_EQ(four.popsSimulated, one.popsSimulated) << StrategyName(st);
+        // Past the budget: at most a game or two of 72 pops for each of the eight jobs.
+        EXPECT_LT(one.popsSimulated, o.budgetPops + 16 * 72) << StrategyName(st) << ": the budget holds";
+    }
+}
+
+// A wide beam on a big board once ran for minutes: it now stops at the budget and
+// follows the best line it has.
+TEST(Solver, TheBeamKeepsToItsBudget) {
+    const Board board = RandomBoard(48, 48, 3, 5);
     SolverOptions o;
+    o.strategy = Strategy::Beam;
+    o.beamWidth = 64;
     o.budgetPops = 20000;
-    o.seed = 9;
-    auto cells = [&](const Solution& s) {
-        std::vector<Index> c;
-        for (const SolverMove& m : s.moves) c.push_back(m.cell);
-        return c;
-    };
-    const Solution a = Solve(board, o), b = Solve(board, o);
-    EXPECT_EQ(cells(a), cells(b));
-    EXPECT_EQ(a.score, b.score);
-    EXPECT_GE(a.popsSimulated, o.budgetPops) << "the budget is spent, not wall time";
-    EXPECT_LT(a.popsSimulated, o.budgetPops + 1000) << "and not overrun by more than a rollout or two";
-    // Another seed searches other lines (on a board this size they differ).
-    o.seed = 10;
-    EXPECT_NE(cells(Solve(board, o)), cells(a));
+    const Solution s = Solve(board, o);
+    // Past the budget: the depth under way and a few greedy finishes of 48 × 48 / 2 pops at most.
+    EXPECT_LT(s.popsSimulated, o.budgetPops + 4 * 48 * 48) << "the budget bounds the beam";
+    ExpectLegalAndScored(board, s, o.rules, "beam on 48 x 48");
 }
 
 TEST(Solver, ASmallBoardStopsSearchingOnceTheDeepestLevelHasRun) {
