@@ -4,7 +4,6 @@
 #include <string>
 
 #include "assets/art/sprites.h"
-#include "frontend/popup_manager.h"
 #include "game/main.h"
 #include "platform/core/trace.h"
 #include "platform/engine.h"

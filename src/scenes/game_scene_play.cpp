@@ -120,7 +120,7 @@ void BuildKeyboard(Engine& e, GameObject* canvas, Main* main, const Controls& co
                             ->gameObject();
     keys->boardCursor->SetActive(false);
     keys->onBoardTap = [main](int x, int y) {
-        // The same road as a touch: screen point, popup test, cell.
+        // The same road as a touch: screen point, the board's gate, cell.
         Camera* cam = Camera::main();
         if (!cam) return;
         Vec3 at = cam->WorldToScreenPoint(Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0});
