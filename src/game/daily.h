@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rules/board.h"
+#include "rules/session.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"
 
@@ -40,5 +41,10 @@ DailyRecord LoadDaily(const Store& store);
 // at 1. A date before the latest one played (a clock set back) changes neither the
 // streak nor the day's best.
 DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score);
+// The best of the day a game was played on, as its card shows it: the record's best
+// when the record holds that day's; otherwise the game's own score if it counts (a
+// day before the latest one played, after the clock was set back, keeps no best of
+// its own), or 0.
+std::int32_t DailyBestOf(const DailyRecord& record, std::int32_t day, const Result& game);
 
 }  // namespace tf

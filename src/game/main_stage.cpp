@@ -1,16 +1,13 @@
 // Main: Classic stages, their targets and the stage-clear icon.
 #include "game/main.h"
+#include "rules/scoring.h"
 #include "platform/services_access.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 
 namespace tf {
 
-std::int32_t Main::getTargetScore(std::int32_t _stage) {
-    if (_stage <= 1) return 1000;
-    if (_stage <= 4) return 2000 * _stage - 1000;
-    return 3000 * _stage - 5000;
-}
+std::int32_t Main::getTargetScore(std::int32_t _stage) { return StageTarget(_stage); }
 
 void Main::checkStageCleared() {
     if (score >= targetScore) {
@@ -37,7 +34,8 @@ void Main::removeStageClearIcon() {
 }
 
 void Main::goToNextStage() {
-    currentStage += 1;
+    // The model moved the run on when the board ended.
+    currentStage = session_.stage();
     rememberStageClearedInfo();
     StartCoroutine("routineNextStage");
 }
@@ -54,7 +52,7 @@ void Main::rememberStageClearedInfo() {
 
 Routine Main::routineNextStage() {
     stageText->SetText(std::to_string(currentStage));
-    targetScore = getTargetScore(currentStage);
+    targetScore = session_.target();
     modeNumberText->SetText(std::to_string(targetScore));
     ClearAll();
     co_await WaitForSeconds{0.5f};
