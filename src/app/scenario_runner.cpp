@@ -759,6 +759,28 @@ private:
 
 }  // namespace
 
+namespace {
+// How a run ended: 2 for a bad line (its message after `where`), 1 for a replay that
+// did not reproduce, 0 otherwise (a watcher who left included).
+template <class Play, class Where>
+int Outcome(std::ostream& out, std::ostream& err, Play play, Where where) {
+    try {
+        play();
+    } catch (const BadLine& bad) {
+        out.flush();
+        err << where() << bad.message << "\n";
+        return 2;
+    } catch (const NotReproduced& n) {
+        out.flush();
+        err << kReplayMismatch << ": " << n.message << "\n";
+        return 1;
+    } catch (const Stopped&) {
+    }
+    out.flush();
+    return 0;
+}
+}  // namespace
+
 int RunScenario(const std::string& text, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -776,38 +798,13 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         }
     }
     Runner runner(options, out);
-    try {
-        runner.Run(lines);
-    } catch (const BadLine& bad) {
-        out.flush();
-        err << "scenario line " << runner.lineNumber_ << ": " << bad.message << "\n";
-        return 2;
-    } catch (const NotReproduced& n) {
-        out.flush();
-        err << kReplayMismatch << ": " << n.message << "\n";
-        return 1;
-    } catch (const Stopped&) {
-    }
-    out.flush();
-    return 0;
+    return Outcome(out, err, [&] { runner.Run(lines); },
+                   [&] { return "scenario line " + std::to_string(runner.lineNumber_) + ": "; });
 }
 
 int WatchReplay(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
     Runner runner(options, out);
-    try {
-        runner.Watch(path);
-    } catch (const BadLine& bad) {
-        out.flush();
-        err << bad.message << "\n";
-        return 2;
-    } catch (const NotReproduced& n) {
-        out.flush();
-        err << kReplayMismatch << ": " << n.message << "\n";
-        return 1;
-    } catch (const Stopped&) {
-    }
-    out.flush();
-    return 0;
+    return Outcome(out, err, [&] { runner.Watch(path); }, [] { return std::string(); });
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {

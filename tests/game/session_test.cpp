@@ -10,6 +10,7 @@
 
 #include "app/scenario_runner.h"
 #include "game/daily.h"
+#include "game/hint_worker.h"
 #include "platform/time/random.h"
 #include "rules/replay_file.h"
 #include "rules/scoring.h"
@@ -150,6 +151,24 @@ TEST(Session, AFocusLossDuringPlayDoesNotMoveTheReplay) {
     std::ostringstream wout, werr;
     EXPECT_EQ(WatchReplay(again, {}, wout, werr), 0) << werr.str();
     std::remove(again.c_str());
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// The hint and the daily par search with the game's own scoring rule.
+TEST(Session, TheHintAndTheDailyParScoreByTheGamesRule) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "0001212121";
+    const SolverMove hint = HintWorker::Search(Board::FromRows(rows));
+    EXPECT_EQ(hint.size, 3);
+    EXPECT_EQ(hint.points, 45);
+    const Board day = DailyBoard({2026, 12, 24});
+    const std::int32_t par = DailyPar(day);
+    EXPECT_EQ(par, 5175) << "the par of a fixed day, searched under the game's rule";
 }
 
 }  // namespace
