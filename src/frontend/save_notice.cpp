@@ -1,5 +1,8 @@
-// SaveNotice: watches the store's save record each frame; no save is made or retried here.
+// SaveNotice: watches the save records of the stores each frame (the save's and the records'
+// one: statistics, daily records, kept games); no save is made or retried here.
 #include "frontend/save_notice.h"
+
+#include <optional>
 
 #include "platform/core/trace.h"
 #include "platform/render/components.h"
@@ -11,17 +14,26 @@ namespace {
 
 Engine* EngineOf(const Behaviour& notice) { return notice.gameObject() ? notice.gameObject()->engine() : nullptr; }
 
-const Store* SceneStore(const Behaviour& notice) {
+// The stores' records as one: every failure counts, and the last save stands failed while
+// any store's does.
+std::optional<SaveRecord> SceneRecord(const Behaviour& notice) {
     Engine* engine = EngineOf(notice);
-    return engine ? engine->services.store : nullptr;
+    if (!engine || !engine->services.store) return std::nullopt;
+    SaveRecord all = engine->services.store->saveRecord();
+    if (const Store* records = engine->services.records; records && records != engine->services.store) {
+        const SaveRecord r = records->saveRecord();
+        all.failures += r.failures;
+        all.lastFailed = all.lastFailed || r.lastFailed;
+    }
+    return all;
 }
 
 }  // namespace
 
 void SaveNotice::Start() {
-    const Store* store = SceneStore(*this);
-    if (!store) return;
-    const SaveRecord record = store->saveRecord();
+    const std::optional<SaveRecord> seen = SceneRecord(*this);
+    if (!seen) return;
+    const SaveRecord record = *seen;
     seenFailures_ = record.failures;
     // A save that failed in the scene before is still unsaved progress.
     if (record.lastFailed) {
@@ -31,9 +43,9 @@ void SaveNotice::Start() {
 }
 
 void SaveNotice::Update() {
-    const Store* store = SceneStore(*this);
-    if (!store) return;
-    const SaveRecord record = store->saveRecord();
+    const std::optional<SaveRecord> seen = SceneRecord(*this);
+    if (!seen) return;
+    const SaveRecord record = *seen;
     if (record.failures > seenFailures_) {
         seenFailures_ = record.failures;
         left_ = showSeconds;
@@ -48,8 +60,8 @@ void SaveNotice::Update() {
 
 double SaveNotice::SecondsUntilUpdateNeeded() const {
     if (shown_) return 0;
-    const Store* store = SceneStore(*this);
-    return store && store->saveRecord().failures > seenFailures_ ? 0 : kNothingDue;
+    const std::optional<SaveRecord> record = SceneRecord(*this);
+    return record && record->failures > seenFailures_ ? 0 : kNothingDue;
 }
 
 void SaveNotice::SetShown(bool shown) {

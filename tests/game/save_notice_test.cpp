@@ -9,6 +9,7 @@
 
 #include "../store/faulty_file_system.h"
 #include "frontend/save_notice.h"
+#include "game/statistics.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
 #include "trace_log.h"
@@ -95,6 +96,38 @@ TEST(SaveNotice, ScenarioWithAnUnwritableFolderShowsIt) {
     ASSERT_EQ(t.Count("save-notice", "shown"), 1u);
     EXPECT_GE(t.First("save-notice", "shown").frame, t.First("store-save", "failed").frame);
     EXPECT_EQ(t.Count("save-notice", "hidden"), 1u);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The records store (statistics, daily records, kept games) tells the player of a failed
+// save as the save itself does.
+TEST(SaveNotice, AFailedSaveOfTheRecordsShowsTheNoticeToo) {
+    ScratchDir dir;
+    store_test::FaultyFileSystem files;
+    files.readOnly = true;
+    GameFixture fx(GameMode::OneStage);
+    std::unique_ptr<Store> records = OpenFileStore({dir.path / "records", "notice-test", &files});
+    fx.engine.services.records = records.get();
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    GameSummary game;
+    game.mode = GameMode::OneStage;
+    game.score = 300;
+    RecordGame(*records, game);
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    EXPECT_EQ(trace.Count("save-notice", "shown"), 1u);
+    files.readOnly = false;
+    RecordGame(*records, game);
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
+    fx.engine.services.records = nullptr;
 }
 
 }  // namespace
