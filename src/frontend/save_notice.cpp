@@ -1,9 +1,11 @@
 // SaveNotice: watches the save records of the stores each frame (the save's and the records'
-// one: statistics, daily records, kept games); no save is made or retried here.
+// one: statistics, daily records, kept games) and the tally of the files beside them (sound
+// settings, the window's place); no save is made or retried here.
 #include "frontend/save_notice.h"
 
 #include <optional>
 
+#include "platform/core/save_report.h"
 #include "platform/core/trace.h"
 #include "platform/render/components.h"
 #include "platform/store/store.h"
@@ -25,6 +27,10 @@ std::optional<SaveRecord> SceneRecord(const Behaviour& notice) {
         all.failures += r.failures;
         all.lastFailed = all.lastFailed || r.lastFailed;
     }
+    // The sound settings and the window's place, written beside the save.
+    const save_report::Tally files = save_report::Current();
+    all.failures += files.failures;
+    all.lastFailed = all.lastFailed || files.lastFailed;
     return all;
 }
 

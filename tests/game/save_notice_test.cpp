@@ -9,6 +9,7 @@
 
 #include "../store/faulty_file_system.h"
 #include "frontend/save_notice.h"
+#include "platform/core/save_report.h"
 #include "game/statistics.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
@@ -128,6 +129,35 @@ TEST(SaveNotice, AFailedSaveOfTheRecordsShowsTheNoticeToo) {
     fx.Frames(1);
     EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
     fx.engine.services.records = nullptr;
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The sound settings (and the window's place) are files beside the save: a failed save
+// of one shows the same notice, and its next good save takes it away.
+TEST(SaveNotice, AFailedSaveOfTheSoundSettingsShowsTheNoticeToo) {
+    ScratchDir dir;
+    { std::ofstream(dir.path / "plain-file") << "x"; }
+    AudioOptions o;
+    o.output = AudioOptions::Output::Silent;
+    o.settingsFile = dir.path / "plain-file" / "audio.cfg";  // under a file: it cannot be written
+    std::unique_ptr<AudioService> audio = CreateAudioService(o);
+    GameFixture fx(GameMode::OneStage);
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    const std::uint64_t before = save_report::Current().failures;
+    audio->PersistBusVolume("SFX", 0.5f);
+    EXPECT_EQ(save_report::Current().failures, before + 1);
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    save_report::Record(save_report::File::SoundSettings, true);
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
 }
 
 }  // namespace
