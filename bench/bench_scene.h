@@ -27,8 +27,8 @@ struct Scene : test::GameFixture {
     }
     // Selects and starts popping the 20-block group: its effects run over the next ~3 s.
     void PopTwentyGroup() {
-        main->SelectThisBlock(0, 0);
-        main->StartCoroutine(main->PopThisBlock(0, 0));
+        main->OnClick(0, 0);
+        main->OnClick(0, 0);
     }
 };
 

@@ -278,7 +278,8 @@ int RunReplay(const Args& a) {
         return true;
     };
     std::ostream noTrace(nullptr);
-    const int code = tf::RunScenarioFile(a.replay, options, noTrace, std::cerr);
+    // The file is data: only its seed, mode, moves and result are read from it.
+    const int code = tf::WatchReplay(a.replay, options, noTrace, std::cerr);
     if (code == 0) std::printf(left ? "tilefall: left the replay\n" : "tilefall: the replay reproduced its recorded result\n");
     return code;
 }

@@ -20,6 +20,7 @@
 #include "app/auto_player.h"
 #include "app/host.h"
 #include "app/replay.h"
+#include "rules/replay_file.h"
 #include "app/stream_trace.h"
 #include "app/traced_audio.h"
 #include "frontend/popup_manager.h"
@@ -78,6 +79,17 @@ long ParseInt(const std::string& s, long lo, long hi, const char* what) {
     long v = std::strtol(s.c_str(), &end, 10);
     if (s.empty() || *end || errno || v < lo || v > hi)
         throw BadLine{std::string("bad ") + what + " '" + s + "'"};
+    return v;
+}
+
+// A seed is any 64-bit number: the window program seeds with the time by default.
+std::uint64_t ParseSeed(const std::string& s) {
+    bool digits = !s.empty() && s.size() <= 20;
+    for (char c : s) digits = digits && c >= '0' && c <= '9';
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = digits ? std::strtoull(s.c_str(), &end, 10) : 0;
+    if (!digits || errno || *end) throw BadLine{"bad seed '" + s + "' (a whole number from 0 to 18446744073709551615)"};
     return v;
 }
 
@@ -204,6 +216,7 @@ public:
     }
 
     std::size_t lineNumber_ = 0;
+    void Watch(const std::string& replayPath) { WatchReplayFile(replayPath); }
 
 private:
     void EnsureScene() {
@@ -272,8 +285,9 @@ private:
         };
         if (c == "seed") {
             need(1);
-            seed_ = static_cast<std::uint64_t>(ParseInt(w[1], 0, 2147483647L, "seed"));
+            seed_ = ParseSeed(w[1]);
             engine_.random().Seed(seed_);
+            if (recorder_) recorder_->seed = seed_;
         } else if (c == "screen") {
             need(2);
             engine_.SetScreenSize(static_cast<int>(ParseInt(w[1], 16, 16384, "width")),
@@ -407,7 +421,10 @@ private:
         } else if (c == "record-replay") {
             need(1);
             if (engine_.activeScene() >= 0) throw BadLine{"record-replay comes before the first scene"};
-            EnableReplayRecording(engine_, seed_, w[1]);
+            recorder_ = EnableReplayRecording(engine_, seed_, w[1]);
+        } else if (c == "replay") {
+            need(1);
+            WatchReplayFile(w[1]);
         } else if (c == "expect-end") {
             need(2);
             ExpectEnd(static_cast<int>(ParseInt(w[1], 0, 2147483647L, "score")), w[2]);
@@ -517,8 +534,8 @@ private:
             return;
         }
         trace::Emit("kept-replay", std::string("slot=") + SlotName(slot) + " kept=true mode=" + ModeName(r->mode) +
-                                       " score=" + std::to_string(r->score) + " taps=" + std::to_string(r->taps.size()) +
-                                       " endFrame=" + std::to_string(r->endFrame) + " startStage=" + std::to_string(r->startStage) +
+                                       " score=" + std::to_string(r->score) + " taps=" + std::to_string(r->moves.size()) +
+                                       " endFrame=" + std::to_string(KeptSteps(r->endTime)) + " startStage=" + std::to_string(r->startStage) +
                                        " day=" + (r->daily ? FormatDate(CivilFromDays(r->day)) : "-") + " board=" + r->board);
     }
 
@@ -528,6 +545,67 @@ private:
                                  " lastDay=" + (d.played ? FormatDate(CivilFromDays(d.lastDay)) : "-") +
                                  " streak=" + std::to_string(d.streak) + " longestStreak=" + std::to_string(d.longestStreak) +
                                  " best=" + std::to_string(d.bestScore));
+    }
+
+    // A replay file, read as data only, checked on the model and watched in the game
+    // scene from its moves.
+    void WatchReplayFile(const std::string& path) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) throw BadLine{"cannot read the replay " + path + ": not a file"};
+        std::ifstream file(path, std::ios::binary);
+        std::string text;
+        std::vector<char> chunk(1 << 16);
+        while (file && text.size() <= kMaxReplayFileBytes) {
+            file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        }
+        if (file.bad()) throw BadLine{"cannot read the replay " + path};
+        const ReplayParse parsed = ParseReplayFile(text);
+        if (!parsed.replay)
+            throw BadLine{"the replay " + path + (parsed.line ? " line " + std::to_string(parsed.line) : std::string()) + ": " +
+                          parsed.error};
+        const ReplayFile& r = *parsed.replay;
+        std::string why;
+        const bool onModel = r.Reproduces(&why);
+        KeptReplay kept;
+        kept.mode = r.mode;
+        RandomSource seeded;
+        seeded.Seed(r.seed);
+        kept.random = seeded.state();
+        kept.moves = r.moves;
+        kept.score = r.score;
+        kept.board = r.board;
+        // The file keeps no end time: long enough after the last move for any end.
+        kept.endTime = (r.moves.empty() ? 0 : r.moves.back().time) + 60;
+        WatchChoice::replay = kept;
+        WatchChoice::slot = SlotOf(r.mode);
+        Main::gameMode = r.mode;
+        if (engine_.frameCount() == 0 && engine_.activeScene() < 0)
+            engine_.LoadSceneNow(scenes::kGameScene);
+        else {
+            engine_.LoadScene(scenes::kGameScene);
+            Frames(1);
+        }
+        auto over = [&] {
+            Main* main = GameMain();
+            return !main || main->watchOver();
+        };
+        for (long k = 0; k < 72000 && !over(); ++k) Frames(1);
+        Main* main = GameMain();
+        const bool watched = main && main->watchMatched();
+        if (onModel && watched) {
+            trace::Emit("replay", "reproduced score=" + std::to_string(r.score));
+            return;
+        }
+        if (why.empty()) why = "the game played in the scene did not reach the recorded result";
+        if (main && !main->watchOver()) main->ShowReplayMismatch(r.score, why);
+        trace::Emit("warn", trace::Quote(std::string(kReplayMismatch) + ": " + why));
+        try {
+            if (options_.afterFrame)
+                for (long k = 0; k < 600; ++k) Frames(1);
+        } catch (const Stopped&) {
+        }
+        throw NotReproduced{why};
     }
 
     // Plays on until the game's result shows, then compares it with the recording.
@@ -693,9 +771,32 @@ private:
     Host host_;  // after the sink: the host's engine goes before the sink that stamps its frames
     Engine& engine_;
     AutoPlayer* autoPlayer_ = nullptr;  // persistent: it survives scene loads
+    ReplayRecorder* recorder_ = nullptr;  // persistent too
     std::uint64_t seed_ = 1;
 };
 
+}  // namespace
+
+namespace {
+// How a run ended: 2 for a bad line (its message after `where`), 1 for a replay that
+// did not reproduce, 0 otherwise (a watcher who left included).
+template <class Play, class Where>
+int Outcome(std::ostream& out, std::ostream& err, Play play, Where where) {
+    try {
+        play();
+    } catch (const BadLine& bad) {
+        out.flush();
+        err << where() << bad.message << "\n";
+        return 2;
+    } catch (const NotReproduced& n) {
+        out.flush();
+        err << kReplayMismatch << ": " << n.message << "\n";
+        return 1;
+    } catch (const Stopped&) {
+    }
+    out.flush();
+    return 0;
+}
 }  // namespace
 
 int RunScenario(const std::string& text, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
@@ -715,20 +816,13 @@ int RunScenario(const std::string& text, const ScenarioOptions& options, std::os
         }
     }
     Runner runner(options, out);
-    try {
-        runner.Run(lines);
-    } catch (const BadLine& bad) {
-        out.flush();
-        err << "scenario line " << runner.lineNumber_ << ": " << bad.message << "\n";
-        return 2;
-    } catch (const NotReproduced& n) {
-        out.flush();
-        err << kReplayMismatch << ": " << n.message << "\n";
-        return 1;
-    } catch (const Stopped&) {
-    }
-    out.flush();
-    return 0;
+    return Outcome(out, err, [&] { runner.Run(lines); },
+                   [&] { return "scenario line " + std::to_string(runner.lineNumber_) + ": "; });
+}
+
+int WatchReplay(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
+    Runner runner(options, out);
+    return Outcome(out, err, [&] { runner.Watch(path); }, [] { return std::string(); });
 }
 
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err) {

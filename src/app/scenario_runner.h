@@ -29,5 +29,9 @@ inline constexpr std::size_t kMaxScenarioLine = 1u << 20;
 // whose game ended otherwise than recorded.
 int RunScenario(const std::string& text, const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 int RunScenarioFile(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err);
+// Watches a replay file (read as data: seed, mode, moves and result, nothing else)
+// in the game scene: 0 when the model and the scene both reproduce its result, 1
+// when not, 2 for a file that is not a replay (the message names the line).
+int WatchReplay(const std::string& path, const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tf

@@ -1,6 +1,11 @@
-// SaveNotice: watches the store's save record each frame; no save is made or retried here.
+// SaveNotice: watches the save records of the stores each frame (the save's and the records'
+// one: statistics, daily records, kept games) and the tally of the files beside them (sound
+// settings, the window's place); no save is made or retried here.
 #include "frontend/save_notice.h"
 
+#include <optional>
+
+#include "platform/core/save_report.h"
 #include "platform/core/trace.h"
 #include "platform/render/components.h"
 #include "platform/store/store.h"
@@ -11,17 +16,31 @@ namespace {
 
 Engine* EngineOf(const Behaviour& notice) { return notice.gameObject() ? notice.gameObject()->engine() : nullptr; }
 
-const Store* SceneStore(const Behaviour& notice) {
+// The stores' records as one: every failure counts, and the last save stands failed while
+// any store's does.
+std::optional<SaveRecord> SceneRecord(const Behaviour& notice) {
     Engine* engine = EngineOf(notice);
-    return engine ? engine->services.store : nullptr;
+    if (!engine || !engine->services.store) return std::nullopt;
+    SaveRecord all = engine->services.store->saveRecord();
+    if (const Store* records = engine->services.records; records && records != engine->services.store) {
+        const SaveRecord r = records->saveRecord();
+        all.failures += r.failures;
+        all.lastFailed = all.lastFailed || r.lastFailed;
+        all.readOnly = all.readOnly || r.readOnly;
+    }
+    // The sound settings and the window's place, written beside the save.
+    const save_report::Tally files = save_report::Current();
+    all.failures += files.failures;
+    all.lastFailed = all.lastFailed || files.lastFailed;
+    return all;
 }
 
 }  // namespace
 
 void SaveNotice::Start() {
-    const Store* store = SceneStore(*this);
-    if (!store) return;
-    const SaveRecord record = store->saveRecord();
+    const std::optional<SaveRecord> seen = SceneRecord(*this);
+    if (!seen) return;
+    const SaveRecord record = *seen;
     seenFailures_ = record.failures;
     if (record.readOnly) {
         // Said in the scene the program starts with (its first frames); later scenes say nothing.
@@ -40,9 +59,9 @@ void SaveNotice::Start() {
 }
 
 void SaveNotice::Update() {
-    const Store* store = SceneStore(*this);
-    if (!store) return;
-    const SaveRecord record = store->saveRecord();
+    const std::optional<SaveRecord> seen = SceneRecord(*this);
+    if (!seen) return;
+    const SaveRecord record = *seen;
     if (record.readOnly) {
         // Its saves all fail, and none is ever tried again: only the start's line is shown.
         seenFailures_ = record.failures;
@@ -66,8 +85,8 @@ void SaveNotice::Update() {
 
 double SaveNotice::SecondsUntilUpdateNeeded() const {
     if (shown_) return 0;
-    const Store* store = SceneStore(*this);
-    return store && !store->saveRecord().readOnly && store->saveRecord().failures > seenFailures_ ? 0 : kNothingDue;
+    const std::optional<SaveRecord> record = SceneRecord(*this);
+    return record && !record->readOnly && record->failures > seenFailures_ ? 0 : kNothingDue;
 }
 
 void SaveNotice::SetShown(bool shown, const char* what) {

@@ -105,4 +105,10 @@ DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score) {
     return r;
 }
 
+std::int32_t DailyBestOf(const DailyRecord& record, std::int32_t day, const Result& game) {
+    const std::int32_t own = game.Counts() ? std::max(0, game.score) : 0;
+    if (record.played && record.bestDay == day) return std::max(record.bestScore, own);
+    return own;
+}
+
 }  // namespace tf

@@ -9,6 +9,7 @@
 
 #include "rules/board.h"
 #include "rules/solver.h"
+#include "rules/session.h"
 #include "platform/store/store.h"
 #include "shared/calendar.h"
 
@@ -49,5 +50,10 @@ DailyRecord LoadDaily(const Store& store);
 // date given by hand), and this day starts the streak again at 1.
 inline constexpr std::int32_t kLongestClockSetBackDays = 30;
 DailyRecord RecordDaily(Store& store, CivilDate date, std::int32_t score);
+// The best of the day a game was played on, as its card shows it: the record's best
+// when the record holds that day's; otherwise the game's own score if it counts (a
+// day before the latest one played, after the clock was set back, keeps no best of
+// its own), or 0.
+std::int32_t DailyBestOf(const DailyRecord& record, std::int32_t day, const Result& game);
 
 }  // namespace tf

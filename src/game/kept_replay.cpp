@@ -1,10 +1,11 @@
 // Kept replays in the records store. Values there are 32-bit: a generator word is
-// two keys, a tap one key (frame << 8 | x << 4 | y), a board row one key (its ten
+// two keys, a move one key (steps << 8 | x << 4 | y), a board row one key (its ten
 // cells as base-6 digits, 0 for empty, 1 + colour for a block).
 #include "game/kept_replay.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tf {
 namespace {
@@ -71,6 +72,28 @@ std::vector<std::string> SplitRows(const std::string& board) {
 
 }  // namespace
 
+std::int32_t KeptSteps(double seconds) {
+    if (!(seconds > 0)) return 0;
+    const double steps = std::round(seconds / kKeptStep);
+    return steps >= kMaxTapFrame ? kMaxTapFrame : static_cast<std::int32_t>(steps);
+}
+
+GameStart KeptReplay::Start() const {
+    GameStart s;
+    s.mode = mode;
+    s.draws = {random.game[0], random.game[1], random.queue};
+    s.startStage = startStage;
+    s.startScore = startScore;
+    return s;
+}
+
+Verdict KeptReplay::Verify() const { return PlayGame(Start(), moves); }
+
+bool KeptReplay::Reproduces() const {
+    const Verdict v = Verify();
+    return v.legal && v.result.over && v.result.score == score && v.result.board == board;
+}
+
 ReplaySlot SlotOf(GameMode mode) { return static_cast<ReplaySlot>(static_cast<std::int32_t>(mode)); }
 
 const char* SlotName(ReplaySlot slot) {
@@ -98,8 +121,9 @@ std::optional<KeptReplay> LoadKeptReplay(const Store& store, ReplaySlot slot) {
     r.startStage = get("startStage");
     r.startScore = get("startScore");
     r.score = get("score");
-    r.endFrame = get("endFrame");
-    if (r.startStage < 1 || r.startScore < 0 || r.score < r.startScore || r.endFrame < 0) return std::nullopt;
+    const std::int32_t endSteps = get("endFrame");
+    r.endTime = endSteps * kKeptStep;
+    if (r.startStage < 1 || r.startScore < 0 || r.score < r.startScore || endSteps < 0) return std::nullopt;
     for (int i = 0; i < 2; ++i) {
         r.random.game[i] = Join(get(Key("rng", 2 * i)), get(Key("rng", 2 * i + 1)));
         r.random.looks[i] = Join(get(Key("rng", 4 + 2 * i)), get(Key("rng", 5 + 2 * i)));
@@ -117,10 +141,10 @@ std::optional<KeptReplay> LoadKeptReplay(const Store& store, ReplaySlot slot) {
         const std::string key = Key("t", i);
         const std::int32_t v = get(key);
         if (!store.HasKey(p + key) || v < 0) return std::nullopt;
-        KeptTap t{v >> 8, (v >> 4) & 15, v & 15};
-        if (t.x >= kSide || t.y >= kSide || (!r.taps.empty() && t.frame < r.taps.back().frame) || t.frame > r.endFrame)
+        const std::int32_t steps = v >> 8, x = (v >> 4) & 15, y = v & 15;
+        if (x >= kSide || y >= kSide || (!r.moves.empty() && steps < KeptSteps(r.moves.back().time)) || steps > endSteps)
             return std::nullopt;
-        r.taps.push_back(t);
+        r.moves.push_back({steps * kKeptStep, x, y, store.GetInt(p + Key("b", i)) != 0});
     }
     for (int y = 0; y < kSide; ++y) {
         const std::string key = Key("board", y);
@@ -134,7 +158,9 @@ std::optional<KeptReplay> LoadKeptReplay(const Store& store, ReplaySlot slot) {
 
 bool KeepIfBetter(Store& store, ReplaySlot slot, const KeptReplay& g) {
     // A game beyond the bounds, or one whose board cannot be written, is not kept.
-    if (g.taps.size() > kMaxKeptTaps || g.random.queue.size() > kMaxKeptQueue || g.endFrame > kMaxTapFrame) return false;
+    if (g.moves.size() > kMaxKeptTaps || g.random.queue.size() > kMaxKeptQueue || !(g.endTime >= 0) ||
+        g.endTime / kKeptStep > kMaxTapFrame)
+        return false;
     const std::vector<std::string> rows = SplitRows(g.board);
     std::array<std::int32_t, kSide> packed{};
     if (rows.size() != kSide) return false;
@@ -143,8 +169,9 @@ bool KeepIfBetter(Store& store, ReplaySlot slot, const KeptReplay& g) {
         if (!v) return false;
         packed[static_cast<std::size_t>(y)] = *v;
     }
-    for (const KeptTap& t : g.taps)
-        if (t.frame < 0 || t.x < 0 || t.x >= kSide || t.y < 0 || t.y >= kSide) return false;
+    for (const Move& m : g.moves)
+        if (!(m.time >= 0) || m.time / kKeptStep > kMaxTapFrame || m.x < 0 || m.x >= kSide || m.y < 0 || m.y >= kSide)
+            return false;
     if (const std::optional<KeptReplay> kept = LoadKeptReplay(store, slot)) {
         const bool laterDay = slot == ReplaySlot::Daily && g.day > kept->day;
         const bool sameDay = slot != ReplaySlot::Daily || g.day == kept->day;
@@ -153,8 +180,10 @@ bool KeepIfBetter(Store& store, ReplaySlot slot, const KeptReplay& g) {
     const std::string p = Prefix(slot);
     // What an earlier, longer game left beyond this one's taps and draws goes.
     const std::int32_t oldTaps = std::max(0, store.GetInt(p + "taps")), oldQueue = std::max(0, store.GetInt(p + "queue"));
-    for (std::int32_t i = static_cast<std::int32_t>(g.taps.size()); i < oldTaps && i < static_cast<std::int32_t>(kMaxKeptTaps); ++i)
+    for (std::int32_t i = static_cast<std::int32_t>(g.moves.size()); i < oldTaps && i < static_cast<std::int32_t>(kMaxKeptTaps); ++i)
         store.DeleteKey(p + Key("t", i));
+    for (std::int32_t i = 0; i < oldTaps && i < static_cast<std::int32_t>(kMaxKeptTaps); ++i)
+        if (store.HasKey(p + Key("b", i))) store.DeleteKey(p + Key("b", i));
     for (std::int32_t i = static_cast<std::int32_t>(g.random.queue.size()); i < oldQueue && i < static_cast<std::int32_t>(kMaxKeptQueue); ++i)
         store.DeleteKey(p + Key("q", i));
     store.SetInt(p + "mode", static_cast<std::int32_t>(g.mode));
@@ -162,7 +191,7 @@ bool KeepIfBetter(Store& store, ReplaySlot slot, const KeptReplay& g) {
     store.SetInt(p + "day", g.day);
     store.SetInt(p + "startStage", g.startStage);
     store.SetInt(p + "startScore", g.startScore);
-    store.SetInt(p + "endFrame", g.endFrame);
+    store.SetInt(p + "endFrame", KeptSteps(g.endTime));
     for (int i = 0; i < 2; ++i) {
         store.SetInt(p + Key("rng", 2 * i), Low(g.random.game[i]));
         store.SetInt(p + Key("rng", 2 * i + 1), High(g.random.game[i]));
@@ -171,9 +200,12 @@ bool KeepIfBetter(Store& store, ReplaySlot slot, const KeptReplay& g) {
     }
     store.SetInt(p + "queue", static_cast<std::int32_t>(g.random.queue.size()));
     for (std::size_t i = 0; i < g.random.queue.size(); ++i) store.SetInt(p + Key("q", i), g.random.queue[i]);
-    store.SetInt(p + "taps", static_cast<std::int32_t>(g.taps.size()));
-    for (std::size_t i = 0; i < g.taps.size(); ++i)
-        store.SetInt(p + Key("t", i), g.taps[i].frame << 8 | g.taps[i].x << 4 | g.taps[i].y);
+    store.SetInt(p + "taps", static_cast<std::int32_t>(g.moves.size()));
+    for (std::size_t i = 0; i < g.moves.size(); ++i) {
+        store.SetInt(p + Key("t", i), KeptSteps(g.moves[i].time) << 8 | g.moves[i].x << 4 | g.moves[i].y);
+        // Rare (a selection while columns slide before a refill): a key only when set.
+        if (g.moves[i].beforeRefill) store.SetInt(p + Key("b", i), 1);
+    }
     for (int y = 0; y < kSide; ++y) store.SetInt(p + Key("board", y), packed[static_cast<std::size_t>(y)]);
     // Written last: a slot is read only once its score is there.
     store.SetInt(p + "score", g.score);

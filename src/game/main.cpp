@@ -9,6 +9,7 @@
 #include "frontend/sound_manager.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
+#include "rules/scoring.h"
 #include "services/ad_manager.h"
 
 namespace tf {
@@ -81,6 +82,32 @@ void Main::StartMode() {
     }
     gameLog_.startStage = gameMode == GameMode::Classic ? currentStage : 1;
     gameLog_.startScore = gameMode == GameMode::Classic ? score : 0;
+    BeginSession();
+}
+
+void Main::BeginSession() {
+    GameStart start = gameLog_.Start();
+    start.mode = gameMode;
+    session_ = Session(start);
+    session_.SetWatching(watching);
+    if (assisted) session_.MarkAssisted();
+    boardEnd_.reset();
+}
+
+void Main::DrawsIn() {
+    const RandomSource& random = gameObject()->engine()->random();
+    session_.setDraws(random.gameDraws());
+    session_.drawObserver = random.drawObserver();
+}
+
+void Main::DrawsOut() { gameObject()->engine()->random().SetGameDraws(session_.draws()); }
+
+double Main::GameTime() const { return gameObject()->engine()->clock().time - gameStartTime_; }
+
+Result Main::GameResult() const {
+    Result r = session_.result();
+    if (!r.over) r.score = score;
+    return r;
 }
 
 void Main::ApplyCameraOrthSize() {
@@ -108,7 +135,7 @@ void Main::setupGameMode() {
             modeImage->setModeImage(GameMode::Classic);
             currentStage = 1;
             stageText->SetText(std::to_string(currentStage));
-            targetScore = getTargetScore(1);
+            targetScore = StageTarget(1);
             modeNumberText->SetText(std::to_string(targetScore));
             break;
         case GameMode::Timed:
@@ -165,7 +192,7 @@ void Main::startSavedStage() {
 }
 
 void Main::ResumeRun() {
-    targetScore = getTargetScore(currentStage);
+    targetScore = StageTarget(currentStage);
     stageText->SetText(std::to_string(currentStage));
     modeNumberText->SetText(std::to_string(targetScore));
     scoreText->SetText(std::to_string(score));

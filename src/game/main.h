@@ -1,6 +1,10 @@
-// Main: the game scene's controller. It owns the board array and the flags of one
-// visit of the game scene, the score line, the mode's counters, and every timed
-// routine of play. Its operations are spread over several files by topic:
+// Main: the game scene's controller. The rules of a game live in its session model
+// (`session()`, rules/session.h): the board, the score at the pop, the mode's
+// counters, the board's end, the clearing bonus and the result. Main turns what the
+// model says into block objects, tweens, sounds and effects, rolls the score line
+// towards the model's score as the flying numbers land, and hands the one Result to
+// every record. It owns the board's objects and the flags of one visit of the game
+// scene. Its operations are spread over several files by topic:
 //   main.cpp          creation, start, modes, board starts, buttons, app events
 //   main_board.cpp    the grid, group finding, selection, board-end test
 //   main_pop.cpp      popping, scoring, falling, column closing, refill
@@ -21,11 +25,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/block.h"
 #include "rules/board.h"
+#include "rules/session.h"
 #include "game/kept_replay.h"
 #include "game/types.h"
 #include "platform/audio/audio_service.h"
@@ -53,8 +59,6 @@ public:
     // The title's choice: these name the process-wide values of PlayChoice.
     static inline GameMode& gameMode = PlayChoice::gameMode;
     static inline bool& continueMode = PlayChoice::continueMode;
-    // Told of every tap handed to OnClick, before it is judged (the replay recorder).
-    static inline std::function<void(int x, int y)> onBoardTap;
 
     // ---- constants
     static constexpr std::int32_t timedGameDuration = 60;
@@ -168,6 +172,7 @@ public:
 
     // ---- board
     GameObject* GetRandomBlock();
+    GameObject* BlockTemplate(int colour) const;
     static std::array<Index, 4> GetNeighbours(Index current);
     static Vec3 CellPosition(int x, int y, float z);
     Block* BlockAt(int x, int y) const;
@@ -180,7 +185,8 @@ public:
     bool CheckStageFinished() const;
 
     // ---- popping
-    Routine PopThisBlock(int x, int y);
+    // The pop the session model made of the tap at (x, y), shown block by block.
+    Routine PopThisBlock(int x, int y, MoveOutcome move);
     static std::int32_t ScoreByBlockCount(std::int32_t blockCount);
     void IncreaseScore(std::int32_t increaseScore);
     void fillEmptyBlocks();
@@ -212,6 +218,7 @@ public:
     Routine MoveGameFinished();
     Routine TimedGameFinished();
     void recordScore();
+    void recordScore(const Result& result);
     void showGameScore();
     void showNewScoreFx();
     void RestartGame();
@@ -246,7 +253,7 @@ public:
 
     // ---- services
     void showFullBannerFrequently();
-    void submitGameScore();
+    void submitGameScore(const Result& result);
     void CheckAchievement(std::int32_t popBlocksCount, std::int32_t score);
     void OpenAchievement(const std::string& achievementId);
 
@@ -272,8 +279,13 @@ public:
     GameObject* rippleFxPrefab = nullptr;  // where a watched tap lands
     GameObject* pauseButtonGo = nullptr;
     int watchSpeed = 1;                    // frames run for each drawn frame: 1, 2 or 4
-    static constexpr int kWatchGraceFrames = 120;  // after the recorded end, a result that has not come is a mismatch
+    // After the recorded end, a result that has not come is a mismatch.
+    static constexpr double kWatchGraceSeconds = 2.0;
+    // A watched move is played in the frame whose game time is its own, to within this.
+    static constexpr double kWatchTolerance = kKeptStep / 2;
     void OnLeaveWatchButton();
+    bool watchOver() const { return watchOver_; }
+    bool watchMatched() const { return watchMatched_; }  // the watched game reached the kept result
     void OnSpeedButton();
     // Stops the game and says, instead of a result, that it did not play as recorded
     // (a watched game, or a replay file played in the window).
@@ -285,7 +297,19 @@ public:
     // The board the game ended on: a Classic or OneStage board when it ended, before
     // its clearing bonus takes blocks away; a Timed or Move board at the result.
     std::string EndBoard() const { return endBoard_.empty() ? BoardText() : endBoard_; }
-    const KeptReplay& gameLog() const { return gameLog_; }
+    // The board's blocks (and the stage and score) were put in place from outside (a
+    // test, a tool): the rules take them as they are.
+    void BoardReplaced() {
+        session_.ReplaceBoard(BoardModel());
+        session_.ReplaceRun(gameMode == GameMode::Classic ? currentStage : 1, score + _increaseScore);
+    }
+    // The game being played, as the rules see it.
+    const Session& session() const { return session_; }
+    // The one result every record takes. A game not over (left or restarted half-way)
+    // has the score counted in so far, what the player saw.
+    Result GameResult() const;
+    // Game seconds since this game's start: the time its moves are kept with.
+    double GameTime() const;
 
     // Starts or stops the Timed clock (timedGameStarted); traced when it changes.
     void SetTimedClock(bool running);
@@ -303,11 +327,24 @@ private:
     void ForgetEffect(GameObject* go);
 
     void BeginGameRecords();   // each game's start: its counters, and the daily board
-    void FinishGameRecords();  // each game's result: statistics and the daily records
+    void FinishGameRecords(const Result& result);  // each game's result: statistics and the daily records
     void ShowDailyBox();
     void BeginGameLog();   // after the records' start: the random state the game starts from
-    void LogTap(int x, int y);
-    void KeepGame();       // at the result: kept when it is the best of its mode (or the day's)
+    void BeginSession();   // once the mode's start has set the stage and score
+    void KeepGame(const Result& result);  // at the result: kept when it is the best of its mode (or the day's)
+    void ShowRefill(const std::vector<FilledCell>& cells);
+    void ShowSelection(const std::vector<Index>& cells);
+    // Runs a session call that may draw, on the engine's own generator (its state and
+    // queue are handed in before and taken back after, so both see one stream).
+    template <class Call>
+    auto Drawing(Call call) {
+        DrawsIn();
+        auto result = call();
+        DrawsOut();
+        return result;
+    }
+    void DrawsIn();
+    void DrawsOut();
     void StartWatching();
     void PlayWatchedTaps();
     void ShowWatchResult();
@@ -315,18 +352,17 @@ private:
     void SetCopyCaption(const std::string& caption);
 
     int popsRunning_ = 0;
-    std::int32_t gameBiggestGroup_ = 0;
-    std::int32_t gameBoardsCleared_ = 0;
     std::int32_t gameBlocksLeft_ = 0;
     double gameStartTime_ = 0;
-    KeptReplay gameLog_;
-    std::uint64_t gameStartFrame_ = 0;
-    bool gameLogFull_ = false;
+    KeptReplay gameLog_;   // the start of this game beside the session's: daily day, whole random state
+    Session session_;
+    std::optional<BoardEnd> boardEnd_;  // the ended board the clearing bonus shows
     KeptReplay watched_;
     std::size_t watchNext_ = 0;
-    std::uint64_t watchHeldFrames_ = 0;  // frames the watched game waited with its board covered
-    std::uint64_t WatchFrame() const;    // frames of the watched game so far
+    double watchHeldSeconds_ = 0;  // game time the watched game waited with its board covered
+    double WatchTime() const;      // the watched game's own time so far
     bool watchOver_ = false;
+    bool watchMatched_ = false;
     std::string endBoard_;  // a Classic or OneStage board as it ended, before its clearing bonus
     std::vector<Ref<GameObject>> liveEffects_;  // flying and big score numbers still on screen
     Vec3 modeNumberRest_{};

@@ -1,4 +1,5 @@
-// Main: the grid, selection, and the board model that finds groups and the board end.
+// Main: the grid, taps on it and selection. A tap the board takes goes to the
+// session model, which says whether it selects or pops; the blocks follow.
 #include "frontend/popup_manager.h"
 #include "game/main.h"
 #include "platform/service_locator.h"
@@ -24,8 +25,10 @@ Board Main::BoardModel() const {
     return board;
 }
 
-GameObject* Main::GetRandomBlock() {
-    switch (Random::Range(0, 5)) {
+GameObject* Main::GetRandomBlock() { return BlockTemplate(Random::Range(0, 5)); }
+
+GameObject* Main::BlockTemplate(int colour) const {
+    switch (colour) {
         case 0: return block_blue;
         case 1: return block_green;
         case 2: return block_purple;
@@ -40,8 +43,6 @@ std::array<Index, 4> Main::GetNeighbours(Index current) {
 }
 
 void Main::OnClick(int x, int y) {
-    if (onBoardTap) onBoardTap(x, y);
-    LogTap(x, y);
     PopupManager* popups = PopupManager::instance.get();
     if (popups && popups->isPopuped()) return;
     if (!userInputEnabled) return;
@@ -50,13 +51,35 @@ void Main::OnClick(int x, int y) {
     if (x >= WIDTH || y >= HEIGHT) return;
     Block* block = BlockAt(x, y);
     if (!block) return;
-    if (block->state() != Block::StateType::STATE_NORMAL) {
-        StartCoroutine(PopThisBlock(x, y));
-        return;
+    MoveOutcome move;
+    if (session_.boardEnded()) {
+        // The board has ended and waits for its bonus: no group is left, so a tap
+        // selects a lone block or shakes a selected one, and changes nothing of the game.
+        move.kind = block->state() != Block::StateType::STATE_NORMAL ? MoveOutcome::Kind::CannotPop
+                                                                       : MoveOutcome::Kind::Selected;
+        if (move.kind == MoveOutcome::Kind::Selected) move.selected = GetAdjacentBlocks(x, y);
+    } else if (session_.TakesMoves()) {
+        // A refill still owed here is one the last pop's sequence has yet to show.
+        move = Drawing([&] { return session_.Tap({GameTime(), x, y, session_.refillOwed()}); });
+        // A pop tapped before the last pop's refill showed meets the refilled board:
+        // the refill comes first.
+        if (!move.refilledFirst.empty()) ShowRefill(move.refilledFirst);
     }
-    Audio().Play("Bubble click", 1, 1);
-    CancelAllOtherSelectedBlocks();
-    SelectThisBlock(x, y);
+    switch (move.kind) {
+        case MoveOutcome::Kind::Refused: return;
+        case MoveOutcome::Kind::CannotPop:
+        case MoveOutcome::Kind::Popped: StartCoroutine(PopThisBlock(x, y, std::move(move))); return;
+        case MoveOutcome::Kind::Selected:
+            Audio().Play("Bubble click", 1, 1);
+            CancelAllOtherSelectedBlocks();
+            ShowSelection(move.selected);
+            return;
+    }
+}
+
+void Main::ShowSelection(const std::vector<Index>& cells) {
+    for (const Index& i : cells)
+        if (Block* b = BlockAt(i.row, i.col)) b->set_state(Block::StateType::STATE_SELECTED);
 }
 
 void Main::CancelAllOtherSelectedBlocks() {
@@ -65,10 +88,7 @@ void Main::CancelAllOtherSelectedBlocks() {
             if (Block* b = BlockAt(x, y)) b->set_state(Block::StateType::STATE_NORMAL);
 }
 
-void Main::SelectThisBlock(int x, int y) {
-    for (const Index& i : GetAdjacentBlocks(x, y))
-        if (Block* b = BlockAt(i.row, i.col)) b->set_state(Block::StateType::STATE_SELECTED);
-}
+void Main::SelectThisBlock(int x, int y) { ShowSelection(GetAdjacentBlocks(x, y)); }
 
 std::vector<Index> Main::GetAdjacentBlocks(int x, int y) const { return BoardModel().Group(x, y); }
 

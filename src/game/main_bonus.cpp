@@ -1,8 +1,10 @@
-// Main: the clearing bonus that ends a Classic or OneStage board.
+// Main: showing the clearing bonus the session model paid when a Classic or
+// OneStage board ended: the blocks left go one by one while the bonus shrinks.
 #include <algorithm>
 
 #include "game/main.h"
 #include "platform/service_locator.h"
+#include "rules/scoring.h"
 #include "platform/engine.h"
 
 namespace tf {
@@ -12,12 +14,15 @@ Routine Main::calculateBonusScore() {
     co_await WaitForSeconds{1.0f};
 
     // 2. The blocks left, in scan order: column by column, each from row 0 up.
+    // Started by the pop that ended the board, or by name on a board that has ended.
+    if (!boardEnd_) boardEnd_ = session_.EndFinishedBoard();
+    const BoardEnd end = boardEnd_ ? *boardEnd_ : BoardEnd{};
     std::vector<Ref<Block>> remainBlocks;
-    for (const Index& cell : BoardModel().Cells()) remainBlocks.emplace_back(BlockAt(cell.row, cell.col));
+    for (const Index& cell : end.left) remainBlocks.emplace_back(BlockAt(cell.row, cell.col));
     gameBlocksLeft_ = static_cast<std::int32_t>(remainBlocks.size());
-    endBoard_ = BoardText();  // before the bonus takes blocks away
+    endBoard_ = end.board;  // before the bonus takes blocks away
     int poppedBlockCount = 0;
-    int bonusScore = 2000;
+    int bonusScore = ClearingBonus(poppedBlockCount);
     GameObject* bonusLabelGo = bonusScoreGo->Find("Bonus Score");
     TextLabel* bonusScoreText = bonusLabelGo->GetComponent<TextLabel>();
     TextLabel* remainText = bonusScoreGo->Find("Remain Block")->GetComponent<TextLabel>();
@@ -34,7 +39,7 @@ Routine Main::calculateBonusScore() {
             Vec3 p = b->gameObject()->position();
             PopBubbleFx({p.x + 32, p.y + 32, 0}, b->colorType);
         }
-        bonusScore = std::max(0, bonusScore - 40 * poppedBlockCount + 20);
+        bonusScore = ClearingBonus(poppedBlockCount);
         bonusScoreText->SetText("Bonus score : " + std::to_string(bonusScore));
         DOPunchScale(bonusLabelGo, {0.1f, 0.1f, 0.1f}, 0.2f, 10, 1);
         co_await WaitForSeconds{0.1f};
@@ -63,7 +68,6 @@ Routine Main::calculateBonusScore() {
         GameObject* fx = Instantiate(clearedPsPrefab);
         Destroy(fx, 5);
         _cleared = true;
-        ++gameBoardsCleared_;
         Audio().Play("Clear audio", 1, 1);
         OpenAchievement(ACHIEVEMENT_CLEANUP_ID);
     } else {
@@ -97,7 +101,7 @@ Routine Main::calculateBonusScore() {
             // A bonus still being counted in may lift the score over the target:
             // decide the stage only once every pending point has been counted.
             while (_increaseScore > 0) co_await NextFrame{};
-            const bool cleared = stageCleared;
+            const bool cleared = end.stageCleared;
             if (cleared) CheckAchievement(0, score - stage_start_score);
             const Vec3 orgPos = banner->position();
             resultImageGo->SetSprite(cleared ? clearTextSprite : failedTextSprite);

@@ -64,10 +64,11 @@ Routine Main::ResultStep() {
         ShowWatchResult();
         co_return;
     }
-    recordScore();
-    FinishGameRecords();
+    const Result result = GameResult();
+    recordScore(result);
+    FinishGameRecords(result);
     showGameScore();
-    submitGameScore();
+    submitGameScore(result);
     if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(2);
 }
 

@@ -51,13 +51,14 @@ Routine Main::routineForLayAllBlocks() {
         co_await WaitForSeconds{0.7f};
     }
 
-    // 4. Create the whole board 900 units above its place; columns start ragged.
+    // 4. Create the board the model lays, 900 units above its place; columns start ragged.
     const float moveDistance = 900;
     const float moveSpeed = 1285.7144f;
+    const LaidBoard laid = Drawing([&] { return session_.LayBoard(); }).value_or(LaidBoard{session_.board(), {}});
     for (int c = 0; c < WIDTH; ++c) {
-        const float r = Random::Range(-50.0f, 50.0f);
+        const float r = static_cast<std::size_t>(c) < laid.columnOffsets.size() ? laid.columnOffsets[static_cast<std::size_t>(c)] : 0.0f;
         for (int w = 0; w < HEIGHT; ++w) {
-            GameObject* tpl = GetRandomBlock();
+            GameObject* tpl = BlockTemplate(laid.board.at(c, w));
             Vec3 at{BLOCK_SIZE * static_cast<float>(c) - BLOCK_SIZE * static_cast<float>(WIDTH / 2),
                     r + (moveDistance + (BLOCK_SIZE * static_cast<float>(w) - BLOCK_SIZE * static_cast<float>(HEIGHT / 2))),
                     _block_z_value};

@@ -57,6 +57,7 @@ void Main::Update() {
                 if (tickSoundResult != 0) Audio().Stop(tickSoundResult);
                 tickSoundResult = 0;
                 remainTime = 0;
+                session_.TimeUp();
                 _finished = true;
                 SetTimedClock(false);
                 StartCoroutine("TimedGameFinished");
@@ -108,13 +109,13 @@ double Main::SecondsUntilUpdateNeeded() const {
     if (_increaseScore >= 1) return 0;
     double due = kNothingDue;
     if (watching && !watchOver_) {
-        // The next watched tap, or the frame by which the kept game had its result.
-        const std::uint64_t now = WatchFrame();
-        const std::uint64_t frame = watchNext_ < watched_.taps.size()
-                                        ? static_cast<std::uint64_t>(watched_.taps[watchNext_].frame)
-                                        : static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames + 1;
-        if (frame <= now + 1) return 0;
-        due = static_cast<double>(frame - now - 1) / 60.0;
+        // The next watched move, or the time by which the kept game had its result;
+        // the frame before it is the one to wake for.
+        const double at = watchNext_ < watched_.moves.size() ? watched_.moves[watchNext_].time
+                                                              : watched_.endTime + kWatchGraceSeconds + kKeptStep;
+        const double wait = at - WatchTime() - kKeptStep;
+        if (wait <= kWatchTolerance) return 0;
+        due = wait;
     }
     if (gameMode == GameMode::Timed && timedGameStarted)
         due = std::min(due, std::max(0.0, static_cast<double>(timerInterval) - static_cast<double>(timer)));

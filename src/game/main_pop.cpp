@@ -1,26 +1,30 @@
-// Main: popping a selected group, scoring, falling, closing columns, refilling.
+// Main: showing a pop the session model made — block by block with sounds, bursts
+// and flying numbers, then the falls, the closing columns and the mode's step — and
+// the refills it draws.
 #include <algorithm>
 
 #include "game/main.h"
 #include "platform/service_locator.h"
+#include "rules/scoring.h"
 #include "platform/engine.h"
 
 namespace tf {
 
-std::int32_t Main::ScoreByBlockCount(std::int32_t blockCount) {
-    if (blockCount <= 0) return 0;
-    std::int32_t n = blockCount;
-    return 15 * n + 10 * ((n - 1) * (n - 2) / 2) - 10;
-}
+std::int32_t Main::ScoreByBlockCount(std::int32_t blockCount) { return GroupPoints(blockCount); }
 
 void Main::IncreaseScore(std::int32_t increaseScore) { _increaseScore += increaseScore; }
 
 void Main::blockDropEnded() { Audio().Play("Bubble hit ground", 1, 1); }
 
 void Main::fillEmptyBlocks() {
+    ShowRefill(Drawing([&] { return session_.Refill(); }));
+}
+
+void Main::ShowRefill(const std::vector<FilledCell>& cells) {
     ++boardGeneration;
-    for (const Index& cell : BoardModel().EmptyCells()) {
-        GameObject* go = Instantiate(GetRandomBlock(), CellPosition(cell.row, cell.col, _block_z_value));
+    for (const FilledCell& f : cells) {
+        const Index cell = f.cell;
+        GameObject* go = Instantiate(BlockTemplate(f.colour), CellPosition(cell.row, cell.col, _block_z_value));
         auto* block = go->GetComponent<Block>();
         _blocks[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.col)] = Ref<Block>(block);
         if (auto* sprite = go->GetComponent<SpriteRenderer>()) {
@@ -30,22 +34,20 @@ void Main::fillEmptyBlocks() {
     }
 }
 
-Routine Main::PopThisBlock(int x, int y) {
-    // 1. Start, within the tap.
-    std::vector<Index> blockList = GetAdjacentBlocks(x, y);
-    Board::SortForPopping(blockList);
+Routine Main::PopThisBlock(int x, int y, MoveOutcome move) {
+    // 1. Start, within the tap: the group as the model popped it, in pop order.
+    const std::vector<Index>& blockList = move.pop.popped;
     const int getBlockCount = static_cast<int>(blockList.size());
     Block* tapped = BlockAt(x, y);
-    if (!tapped || getBlockCount < 2) {  // a group of one cannot be popped
+    if (!tapped || move.kind != MoveOutcome::Kind::Popped) {  // a group of one cannot be popped
         if (tapped && onCannotPop) onCannotPop(x, y);
         co_return;
     }
-    gameBiggestGroup_ = std::max(gameBiggestGroup_, getBlockCount);
     const Vec3 touchBlockPos = tapped->gameObject()->position();
     ++popsRunning_;
     ++boardGeneration;
     userInputEnabled = false;
-    const int bubbleColor = BlockAt(blockList[0].row, blockList[0].col)->colorType;
+    const int bubbleColor = move.pop.colour;
 
     // 2. Block by block.
     for (int i = 0; i < getBlockCount; ++i) {
@@ -60,17 +62,17 @@ Routine Main::PopThisBlock(int x, int y) {
         if (Block* still = BlockAt(index.row, index.col)) Destroy(still->gameObject());
         _blocks[static_cast<std::size_t>(index.row)][static_cast<std::size_t>(index.col)] = nullptr;
         co_await WaitForEndOfFrame{};
-        StartCoroutine(ShowScoreParticle(10 * i + 5, fxPos));
+        StartCoroutine(ShowScoreParticle(BlockPoints(i), fxPos));
         co_await WaitForEndOfFrame{};
     }
 
     // 3. The group's total, praise, achievement.
-    StartCoroutine(ShowScoreFx(ScoreByBlockCount(getBlockCount), touchBlockPos));
+    StartCoroutine(ShowScoreFx(move.points, touchBlockPos));
     StartCoroutine(ShowGoodPopEffect(getBlockCount));
     CheckAchievement(getBlockCount, 0);
 
-    // 4. Falling: the model packs every column down; the blocks follow its moves.
-    const std::vector<BoardFall> falls = BoardModel().Fall();
+    // 4. Falling: the model packed every column down; the blocks follow its moves.
+    const std::vector<BoardFall>& falls = move.pop.falls;
     for (const BoardFall& f : falls) {
         auto& column = _blocks[static_cast<std::size_t>(f.x)];
         column[static_cast<std::size_t>(f.toY)] = column[static_cast<std::size_t>(f.fromY)];
@@ -82,8 +84,8 @@ Routine Main::PopThisBlock(int x, int y) {
     }
     if (!falls.empty()) co_await WaitForSeconds{block_move_time};
 
-    // 5. Closing empty columns: each column the model slides left moves whole.
-    const std::vector<BoardShift> shifts = BoardModel().CloseColumns();
+    // 5. Closing empty columns: each column the model slid left moves whole.
+    const std::vector<BoardShift>& shifts = move.pop.shifts;
     for (const BoardShift& s : shifts)
         for (int r = 0; r < HEIGHT; ++r) {
             auto& from = _blocks[static_cast<std::size_t>(s.from)][static_cast<std::size_t>(r)];
@@ -103,14 +105,15 @@ Routine Main::PopThisBlock(int x, int y) {
     switch (gameMode) {
         case GameMode::Classic:
         case GameMode::OneStage:
-            if (!_finished && CheckStageFinished()) {
+            if (!_finished && move.boardEnd) {
                 _finished = true;
+                boardEnd_ = move.boardEnd;
                 StartCoroutine("calculateBonusScore");
             }
             break;
         case GameMode::Timed: fillEmptyBlocks(); break;
         case GameMode::Move: {
-            remainMoves -= 1;
+            remainMoves = move.movesLeft;
             modeNumberText->SetText(std::to_string(remainMoves));
             if (remainMoves <= tickStartRemainMove) {
                 GameObject* label = modeNumberText->gameObject();
@@ -130,7 +133,7 @@ Routine Main::PopThisBlock(int x, int y) {
                 DOMove(label, p, 0.5f);
             }
             fillEmptyBlocks();
-            if (remainMoves == 0) {
+            if (move.gameOver) {
                 _finished = true;
                 StartCoroutine("MoveGameFinished");
             }

@@ -14,7 +14,7 @@ namespace tf {
 
 void Main::BeginGameRecords() {
     Engine& engine = *gameObject()->engine();
-    gameBiggestGroup_ = gameBoardsCleared_ = gameBlocksLeft_ = 0;
+    gameBlocksLeft_ = 0;
     gameStartTime_ = engine.clock().time;
     if (dailyResultGo) dailyResultGo->SetActive(false);
     dailyGame = watching ? watched_.daily : DailyChoice::active && gameMode == GameMode::OneStage;
@@ -51,24 +51,30 @@ void Main::ShowDailyBox() {
     if (parText) parText->SetText("PAR " + GroupedNumber(dailyPar));
 }
 
-void Main::FinishGameRecords() {
-    GameSummary game;
-    game.mode = gameMode;
-    game.score = score;
-    game.biggestGroup = gameBiggestGroup_;
-    game.boardsCleared = gameBoardsCleared_;
-    // The stage the run failed on was not passed.
-    game.stagesCleared = gameMode == GameMode::Classic ? std::max(0, currentStage - 1) : 0;
-    game.seconds = gameObject()->engine()->clock().time - gameStartTime_;
-    KeepGame();  // saved with the statistics
-    RecordGame(Records(), game);
+// Every record takes the game's one Result and the one rule of what counts
+// (Result::Counts): a game that does not count changes no statistic, no daily
+// record and no kept game; its daily card still shows how it went.
+void Main::FinishGameRecords(const Result& result) {
+    DailyRecord day = LoadDaily(Records());
+    if (result.Counts()) {
+        GameSummary game;
+        game.mode = result.mode;
+        game.score = result.score;
+        game.biggestGroup = result.biggestGroup;
+        game.boardsCleared = result.boardsEmptied;
+        // The stage the run failed on was not passed (a continued run counts its earlier stages).
+        game.stagesCleared = result.mode == GameMode::Classic ? std::max(0, result.stage - 1) : 0;
+        game.seconds = GameTime();
+        KeepGame(result);  // saved with the statistics
+        RecordGame(Records(), game);
+        if (dailyGame) day = RecordDaily(Records(), dailyDate, result.score);
+    }
     if (!dailyGame) return;
-    const DailyRecord day = RecordDaily(Records(), dailyDate, score);
     if (dailyResultText) dailyResultText->SetText(DailyResult());
     if (GameObject* streak = dailyResultGo ? dailyResultGo->Find("Daily Streak") : nullptr)
         if (auto* text = streak->GetComponent<TextLabel>())
-            text->SetText("Today's best " + GroupedNumber(day.bestScore) + " \u00b7 streak " + std::to_string(day.streak) +
-                          (day.streak == 1 ? " day" : " days"));
+            text->SetText("Today's best " + GroupedNumber(DailyBestOf(day, DaysFromCivil(dailyDate), result)) +
+                          " \u00b7 streak " + std::to_string(day.streak) + (day.streak == 1 ? " day" : " days"));
     if (dailyResultGo) dailyResultGo->SetActive(true);
 }
 

@@ -27,8 +27,8 @@ void Main::showFullBannerFrequently() {
         if (AdManager* ads = AdManager::instance.get()) ads->ShowFullBanner(0);
 }
 
-void Main::submitGameScore() {
-    if (watching) return;
+void Main::submitGameScore(const Result& result) {
+    if (result.watching) return;
     std::string board;
     switch (gameMode) {
         case GameMode::Classic: board = LEADERBOARD_CLASSIC_ID; break;
@@ -36,13 +36,13 @@ void Main::submitGameScore() {
         case GameMode::Move: board = LEADERBOARD_MOVES_ID; break;
         case GameMode::OneStage: board = LEADERBOARD_1STAGE_ID; break;
     }
-    if (assisted) {
+    if (!result.Counts()) {
         log::Info("Assisted game: the score is not submitted");
         return;
     }
     GamesService& games = Games();
     if (!games.IsAuthenticated()) return;
-    games.ReportScore(static_cast<std::int64_t>(score), board, [](bool) {});
+    games.ReportScore(static_cast<std::int64_t>(result.score), board, [](bool) {});
 }
 
 void Main::CheckAchievement(std::int32_t popBlocksCount, std::int32_t points) {

@@ -5,17 +5,13 @@
 #include <cstdint>
 
 #include "platform/service_locator.h"
+#include "rules/scoring.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
 
 namespace tf {
 
-std::int32_t Main::getTargetScore(std::int32_t _stage) {
-    if (_stage <= 1) return 1000;
-    if (_stage <= 4) return 2000 * _stage - 1000;
-    // In 64 bits and held at the largest score: a stage read from a store can be anything.
-    return static_cast<std::int32_t>(std::min<std::int64_t>(3000 * std::int64_t{_stage} - 5000, INT32_MAX));
-}
+std::int32_t Main::getTargetScore(std::int32_t _stage) { return StageTarget(_stage); }
 
 void Main::checkStageCleared() {
     if (score >= targetScore) {
@@ -42,7 +38,8 @@ void Main::removeStageClearIcon() {
 }
 
 void Main::goToNextStage() {
-    currentStage += 1;
+    // The model moved the run on when the board ended.
+    currentStage = session_.stage();
     rememberStageClearedInfo();
     StartCoroutine("routineNextStage");
 }
@@ -59,7 +56,7 @@ void Main::rememberStageClearedInfo() {
 
 Routine Main::routineNextStage() {
     stageText->SetText(std::to_string(currentStage));
-    targetScore = getTargetScore(currentStage);
+    targetScore = session_.target();
     modeNumberText->SetText(std::to_string(targetScore));
     ClearAll();
     co_await WaitForSeconds{0.5f};

@@ -58,6 +58,7 @@ void Main::loadStartGameState() {
 void Main::MarkAssisted() {
     if (assisted) return;
     assisted = true;
+    session_.MarkAssisted();
     if (gameMode != GameMode::Classic) return;
     Prefs().SetInt(Pref_Key_Classic_Assisted, 1);
     Prefs().Save();
@@ -70,19 +71,23 @@ void Main::LoadClassicAssisted(bool continuing) {
     if (!continuing && stored) prefs.DeleteKey(Pref_Key_Classic_Assisted);
 }
 
-void Main::recordScore() {
-    if (watching) return;
+void Main::recordScore() { recordScore(GameResult()); }
+
+// The best score also takes a game left half-way (its score so far); like every
+// record it takes only a game that counts.
+void Main::recordScore(const Result& result) {
+    if (result.watching) return;
     std::string key = BestScoreKey();
     if (key.empty()) return;
-    if (assisted) {
+    if (!result.Counts()) {
         log::Info("Assisted game: the score is not a best score");
         return;
     }
     std::int32_t old = Prefs().GetInt(key);
-    if (score > old) {
-        Prefs().SetInt(key, score);
+    if (result.score > old) {
+        Prefs().SetInt(key, result.score);
         Prefs().Save();
-        log::Info("[New Score] : " + std::to_string(old) + " -> " + std::to_string(score));
+        log::Info("[New Score] : " + std::to_string(old) + " -> " + std::to_string(result.score));
     }
 }
 

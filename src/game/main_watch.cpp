@@ -20,45 +20,37 @@ std::string Main::BoardText() const {
 
 void Main::BeginGameLog() {
     Engine& engine = *gameObject()->engine();
-    gameStartFrame_ = engine.frameCount();
     endBoard_.clear();
     if (watching) {
         // The kept game's own start: its draws, queued ones (a daily board) included.
         engine.random().SetState(watched_.random);
         watchNext_ = 0;
-        watchHeldFrames_ = 0;
-        return;
+        watchHeldSeconds_ = 0;
     }
     gameLog_ = {};
-    gameLogFull_ = false;
     gameLog_.mode = gameMode;
     gameLog_.daily = dailyGame;
     gameLog_.day = dailyGame ? DaysFromCivil(dailyDate) : 0;
     gameLog_.random = engine.random().state();
 }
 
-void Main::LogTap(int x, int y) {
-    // A tap off the board changes nothing, so it need not be kept.
-    if (watching || x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) return;
-    const std::uint64_t frame = gameObject()->engine()->frameCount() - gameStartFrame_;
-    if (gameLog_.taps.size() >= kMaxKeptTaps || frame > static_cast<std::uint64_t>(kMaxTapFrame)) {
-        gameLogFull_ = true;
+void Main::KeepGame(const Result& result) {
+    // Only a game that counts is kept (not an assisted or a watched one).
+    if (!result.Counts() || !result.over) return;
+    KeptReplay game = gameLog_;
+    game.score = result.score;
+    game.endTime = GameTime();
+    game.board = EndBoard();
+    for (const Move& m : session_.moves()) game.moves.push_back({KeptSteps(m.time) * kKeptStep, m.x, m.y, m.beforeRefill});
+    if (game.moves.size() > kMaxKeptTaps || game.endTime / kKeptStep > kMaxTapFrame) return;  // too long to keep
+    // A kept game is one the model alone plays to the same end.
+    if (!game.Reproduces()) {
+        trace::Emit("warn", trace::Quote("this game's moves do not reproduce its score on the model; it is not kept"));
         return;
     }
-    gameLog_.taps.push_back({static_cast<std::int32_t>(frame), x, y});
-}
-
-void Main::KeepGame() {
-    // An assisted game is no best game, so it is not kept as one.
-    if (watching || assisted) return;
-    const std::uint64_t end = gameObject()->engine()->frameCount() - gameStartFrame_;
-    if (gameLogFull_ || end > static_cast<std::uint64_t>(kMaxTapFrame)) return;  // too long to keep
-    gameLog_.score = score;
-    gameLog_.endFrame = static_cast<std::int32_t>(end);
-    gameLog_.board = EndBoard();
     // Untraced, as the statistics are (`dump replay SLOT` shows what is kept).
-    KeepIfBetter(Records(), SlotOf(gameMode), gameLog_);
-    if (dailyGame) KeepIfBetter(Records(), ReplaySlot::Daily, gameLog_);
+    KeepIfBetter(Records(), SlotOf(gameMode), game);
+    if (dailyGame) KeepIfBetter(Records(), ReplaySlot::Daily, game);
 }
 
 void Main::StartWatching() {
@@ -74,33 +66,35 @@ void Main::StartWatching() {
     gameMode = watched_.mode;
     continueMode = false;
     watchOver_ = false;
+    watchMatched_ = false;
     if (speedText) speedText->SetText("\u00d71");
     trace::Emit("watch", std::string("start ") + SlotName(WatchChoice::slot) + " mode=" + ModeName(watched_.mode) +
-                             " score=" + std::to_string(watched_.score) + " taps=" + std::to_string(watched_.taps.size()));
+                             " score=" + std::to_string(watched_.score) + " taps=" + std::to_string(watched_.moves.size()));
 }
 
-std::uint64_t Main::WatchFrame() const {
-    return gameObject()->engine()->frameCount() - gameStartFrame_ - watchHeldFrames_;
-}
+double Main::WatchTime() const { return GameTime() - watchHeldSeconds_; }
 
 void Main::PlayWatchedTaps() {
     if (watchOver_) return;
     // The kept game's taps all reached its board: while something covers the board
-    // (an advert shown on a return to the foreground) the watched game waits.
+    // (an advert shown on a return to the foreground) the watched game waits, and its
+    // timeline waits with it.
     if (!BoardTakesTapAtCell(WIDTH / 2, HEIGHT / 2)) {
-        ++watchHeldFrames_;
+        watchHeldSeconds_ += gameObject()->engine()->clock().deltaTime;
         return;
     }
-    const std::uint64_t now = WatchFrame();
-    while (watchNext_ < watched_.taps.size() && static_cast<std::uint64_t>(watched_.taps[watchNext_].frame) <= now) {
-        const KeptTap t = watched_.taps[watchNext_++];
-        trace::Emit("watch", "tap " + std::to_string(t.x) + " " + std::to_string(t.y));
-        ShowTapRipple(t.x, t.y);
-        OnClick(t.x, t.y);
+    // Moves are played at their game times, so a frame that took no game time (the
+    // window losing the focus) shifts nothing.
+    const double now = WatchTime();
+    while (watchNext_ < watched_.moves.size() && watched_.moves[watchNext_].time <= now + kWatchTolerance) {
+        const Move m = watched_.moves[watchNext_++];
+        trace::Emit("watch", "tap " + std::to_string(m.x) + " " + std::to_string(m.y));
+        ShowTapRipple(m.x, m.y);
+        OnClick(m.x, m.y);
     }
     // The kept game had shown its result by now: this one went another way.
-    if (now > static_cast<std::uint64_t>(watched_.endFrame) + kWatchGraceFrames)
-        ShowReplayMismatch(watched_.score, "no result " + std::to_string(kWatchGraceFrames) + " frames after the recorded end");
+    if (now > watched_.endTime + kWatchGraceSeconds + kWatchTolerance)
+        ShowReplayMismatch(watched_.score, "no result " + trace::Num(kWatchGraceSeconds) + " s after the recorded end");
 }
 
 void Main::ShowTapRipple(int x, int y) {
@@ -129,6 +123,7 @@ void Main::ShowWatchResult() {
         return;
     }
     watchOver_ = true;
+    watchMatched_ = true;
     trace::Emit("watch", "reproduced score=" + std::to_string(score) + " board=" + played);
     SetLabel(watchResultPop, "Watch Caption", "SCORE");
     SetLabel(watchResultPop, "Watch Score", GroupedNumber(score));

@@ -13,20 +13,19 @@
 #endif
 
 #include "rules/solver_search.h"
+#include "rules/scoring.h"
 
 namespace tf {
 
+// The game's own rules are the game's scoring functions, not a copy of them.
 int SolverRules::Points(int n) const {
     if (n < 2) return 0;
-    return scoring == Scoring::FiveNSquared ? 5 * n * n : (n - 2) * (n - 2);
+    return scoring == Scoring::FiveNSquared ? GroupPoints(n) : (n - 2) * (n - 2);
 }
 
 int SolverRules::Bonus(int left) const {
     switch (bonus) {
-        case ClearBonus::Game: {
-            const std::int64_t b = 2000 - 20 * static_cast<std::int64_t>(left) * left;
-            return b > 0 ? static_cast<int>(b) : 0;
-        }
+        case ClearBonus::Game: return ClearingBonus(left);
         case ClearBonus::Thousand: return left == 0 ? 1000 : 0;
         case ClearBonus::None: return 0;
     }

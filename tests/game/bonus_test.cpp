@@ -172,6 +172,7 @@ TEST(Bonus, ABonusThatLiftsTheScoreOverTheTargetClearsTheStageAtTenFramesASecond
         f.main->stage_start_score = 1160;
         f.main->currentStage = 2;
         f.main->targetScore = Main::getTargetScore(2);
+        f.main->BoardReplaced();
         Recorder rec(f.engine);
         f.main->OnClick(0, 0);
         f.main->OnClick(0, 0);

@@ -64,6 +64,7 @@ struct GameFixture {
                 GameObject* go = engine.Instantiate(templates[d - '0'], Main::CellPosition(x, y, 80));
                 main->_blocks[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = Ref<Block>(go->GetComponent<Block>());
             }
+        main->BoardReplaced();
         Frames(1);
     }
 };

@@ -141,8 +141,11 @@ TEST_P(AssistedGame, KeepsNoBestScoreAndSubmitsNothing) {
     RunResult t = RunTrace(std::string("signed-in true\nstore-set ") + key + " 10\nmode " + c.mode + "\nboard\n" +
                            OnePopBoard() + "scene 1\nwait 6\n" + (c.hint ? "hint\nframes 1\ndump state\n" : "") +
                            "tap 0 9\ntap 0 9\nwait 15\ndump state\ndump object Game Over Popup/Assisted\n" +
-                           "dump object Game Over Popup/New Best\n");
+                           "dump object Game Over Popup/New Best\ndump stats " + c.mode + "\n");
     ASSERT_EQ(t.exitCode, 0) << t.errors;
+    // Nor does it count in the statistics: not as the mode's best, not at all.
+    EXPECT_EQ(t.Field("stats", "best"), c.hint ? "0" : "500");
+    EXPECT_EQ(t.Field("stats", "played"), c.hint ? "0" : "1");
     ASSERT_EQ(t.State("popup"), "\"Game Over Popup\"") << "the game has ended";
     const bool bestWritten = t.Count("store-set", "\"" + key + "\"") > 0;
     const bool submitted = t.Count("sdk", "games.ReportScore") > 0;

@@ -9,6 +9,8 @@
 
 #include "../store/faulty_file_system.h"
 #include "frontend/save_notice.h"
+#include "platform/core/save_report.h"
+#include "game/statistics.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
 #include "trace_log.h"
@@ -114,6 +116,67 @@ TEST(SaveNotice, ASecondCopySaysOnceAtItsStartThatItWillNotSave) {
               std::string::npos)
         << t.First("object", "Save Notice Label").detail;
     EXPECT_LE(t.First("save-notice", "read-only shown").frame, 2);
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The records store (statistics, daily records, kept games) tells the player of a failed
+// save as the save itself does.
+TEST(SaveNotice, AFailedSaveOfTheRecordsShowsTheNoticeToo) {
+    ScratchDir dir;
+    store_test::FaultyFileSystem files;
+    files.readOnly = true;
+    GameFixture fx(GameMode::OneStage);
+    std::unique_ptr<Store> records = OpenFileStore({dir.path / "records", "notice-test", &files});
+    fx.engine.services.records = records.get();
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    GameSummary game;
+    game.mode = GameMode::OneStage;
+    game.score = 300;
+    RecordGame(*records, game);
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    EXPECT_EQ(trace.Count("save-notice", "shown"), 1u);
+    files.readOnly = false;
+    RecordGame(*records, game);
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
+    fx.engine.services.records = nullptr;
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// The sound settings (and the window's place) are files beside the save: a failed save
+// of one shows the same notice, and its next good save takes it away.
+TEST(SaveNotice, AFailedSaveOfTheSoundSettingsShowsTheNoticeToo) {
+    ScratchDir dir;
+    { std::ofstream(dir.path / "plain-file") << "x"; }
+    AudioOptions o;
+    o.output = AudioOptions::Output::Silent;
+    o.settingsFile = dir.path / "plain-file" / "audio.cfg";  // under a file: it cannot be written
+    std::unique_ptr<AudioService> audio = CreateAudioService(o);
+    GameFixture fx(GameMode::OneStage);
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    const std::uint64_t before = save_report::Current().failures;
+    audio->PersistBusVolume("SFX", 0.5f);
+    EXPECT_EQ(save_report::Current().failures, before + 1);
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    save_report::Record(save_report::File::SoundSettings, true);
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
 }
 
 }  // namespace

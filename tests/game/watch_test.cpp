@@ -208,7 +208,7 @@ struct Tamper {
 TEST(KeptReplay, ATamperedKeptGameSaysItDoesNotMatchInsteadOfAResult) {
     const Tamper tampers[] = {
         {"a higher score on record", "replay_1stage_score", 27005, "recorded 27005 points, played 27000", "27,005"},
-        {"the last tap left out", "replay_1stage_taps", 3, "no result 120 frames after the recorded end", "27,000"},
+        {"the last tap left out", "replay_1stage_taps", 3, "no result 2 s after the recorded end", "27,000"},
     };
     for (const Tamper& tamper : tampers) {
         SCOPED_TRACE(tamper.what);
@@ -261,8 +261,8 @@ KeptReplay Game(std::int32_t score, std::size_t taps, std::int32_t day = 0) {
     g.daily = day != 0;
     g.day = day;
     g.score = score;
-    for (std::size_t i = 0; i < taps; ++i) g.taps.push_back({static_cast<std::int32_t>(10 * i), static_cast<int>(i % 10), 3});
-    g.endFrame = static_cast<std::int32_t>(10 * taps);
+    for (std::size_t i = 0; i < taps; ++i) g.moves.push_back({10 * static_cast<double>(i) * kKeptStep, static_cast<int>(i % 10), 3});
+    g.endTime = 10 * static_cast<double>(taps) * kKeptStep;
     g.random.game[0] = 0x123456789abcdef0ULL;
     g.random.game[1] = 0xfedcba9876543211ULL;
     g.random.queue = {1, 2, 3};
@@ -296,9 +296,13 @@ TEST(KeptReplay, AKeptGameIsReplacedOnlyByABetterOne) {
     ASSERT_TRUE(best);
     const KeptReplay expected = Game(900, 7);
     EXPECT_EQ(best->score, 900);
-    EXPECT_EQ(best->taps, expected.taps);
+    ASSERT_EQ(best->moves.size(), expected.moves.size());
+    for (std::size_t i = 0; i < expected.moves.size(); ++i) {
+        EXPECT_NEAR(best->moves[i].time, expected.moves[i].time, 1e-9);
+        EXPECT_EQ(best->moves[i].x, expected.moves[i].x);
+    }
     EXPECT_EQ(best->board, expected.board);
-    EXPECT_EQ(best->endFrame, expected.endFrame);
+    EXPECT_NEAR(best->endTime, expected.endTime, 1e-9);
     EXPECT_EQ(best->random.game[0], expected.random.game[0]);
     EXPECT_EQ(best->random.game[1], expected.random.game[1]);
     EXPECT_EQ(best->random.queue, expected.random.queue);
@@ -313,7 +317,7 @@ TEST(KeptReplay, AGameBeyondTheBoundsIsNotKept) {
     std::unique_ptr<Store> store = CreateMemoryStore();
     EXPECT_FALSE(KeepIfBetter(*store, ReplaySlot::OneStage, Game(500, kMaxKeptTaps + 1)));
     EXPECT_TRUE(KeepIfBetter(*store, ReplaySlot::OneStage, Game(500, kMaxKeptTaps)));
-    EXPECT_EQ(LoadKeptReplay(*store, ReplaySlot::OneStage)->taps.size(), kMaxKeptTaps);
+    EXPECT_EQ(LoadKeptReplay(*store, ReplaySlot::OneStage)->moves.size(), kMaxKeptTaps);
 }
 
 TEST(KeptReplay, AKeptGameOutOfRangeReadsAsNone) {

@@ -126,8 +126,8 @@ TEST(WindowLoop, AWatchedGameKeepsItsSpeedThroughItsQuietStretches) {
 
 // The same OneStage game played twice through the loop, once with a trip to the
 // background in the middle of its first pop (and an idle wait after it): telling
-// the game of the pause is no frame, so both keep the very same taps, frame for
-// frame, and the one with the trip is watched to its score.
+// the game of the pause is no frame and takes no game time, so both keep the very
+// same moves at the same game times, and the one with the trip is watched to its score.
 TEST(WindowLoop, AGameWithATripToTheBackgroundKeepsTheTapsOfOneWithout) {
     constexpr double kAway = 7.0;
     // The pause is seen by the pump of frame 300, which ran at 5 s.
@@ -143,7 +143,7 @@ TEST(WindowLoop, AGameWithATripToTheBackgroundKeepsTheTapsOfOneWithout) {
             h.Minimise(minimise);
             h.Restore(minimise + kAway);
         }
-        h.ClickCell(6.0 + later, 0, 0);  // refused while the pop runs, and kept as taken
+        h.ClickCell(6.0 + later, 0, 0);  // refused while the pop runs: no move
         h.ClickCell(12.0 + later, 0, 0);
         h.ClickCell(12.5 + later, 0, 0);
         ASSERT_EQ(h.RunUntil(30.0 + later), 0);
@@ -156,9 +156,9 @@ TEST(WindowLoop, AGameWithATripToTheBackgroundKeepsTheTapsOfOneWithout) {
     const auto keptStayed = LoadKeptReplay(*stayed.host().services().records, ReplaySlot::OneStage);
     const auto keptAway = LoadKeptReplay(*away.host().services().records, ReplaySlot::OneStage);
     ASSERT_TRUE(keptStayed && keptAway);
-    ASSERT_EQ(keptStayed->taps.size(), 5u);
-    EXPECT_EQ(keptAway->taps, keptStayed->taps);
-    EXPECT_EQ(keptAway->endFrame, keptStayed->endFrame);
+    ASSERT_EQ(keptStayed->moves.size(), 4u);
+    EXPECT_EQ(keptAway->moves, keptStayed->moves);
+    EXPECT_EQ(keptAway->endTime, keptStayed->endTime);
     EXPECT_EQ(keptAway->score, keptStayed->score);
 
     WindowLoopHarness watch;

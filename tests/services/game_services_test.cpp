@@ -72,6 +72,7 @@ void PlayOutOneBoard(Played& p, int scoreBefore, int stageStart) {
     p.f.SetBoard(rows);
     p.f.main->score = scoreBefore;
     p.f.main->stage_start_score = stageStart;
+    p.f.main->BoardReplaced();
     p.f.main->OnClick(0, 0);
     p.f.main->OnClick(0, 0);
     p.f.Frames(900);
@@ -113,6 +114,7 @@ TEST(GameServices, ATimedGameOfSixThousandSubmitsItsScoreAndReportsNoScoreAchiev
     for (int i = 0; i < 600 && !p.f.main->timedGameStarted; ++i) p.f.Frames(1);
     ASSERT_TRUE(p.f.main->timedGameStarted);
     p.f.main->score = 6000;
+    p.f.main->BoardReplaced();
     p.f.main->remainTime = 1;
     p.f.Frames(60 * 8);
     EXPECT_EQ(p.Reports(), (Calls{"games.ReportScore 6000 " + Main::LEADERBOARD_TIMED_ID}));

@@ -39,6 +39,7 @@ constexpr ALCint kNoSends[] = {0x20003, 0, 0};
 #include "platform/audio/audio_service_detail.h"
 #include "platform/audio/audio_settings.h"
 #include "platform/core/log.h"
+#include "platform/core/save_report.h"
 #include "platform/core/trace.h"
 
 namespace tf {
@@ -383,6 +384,7 @@ private:
     void SaveSettings() {
         if (settingsFile_.empty()) return;
         const std::string problem = audio::SaveVolumes(settingsFile_, stored_);
+        save_report::Record(save_report::File::SoundSettings, problem.empty());
         if (problem.empty()) return;
         // A slider drag can persist many times a second; one line is enough to tell the player.
         if (!warnedSave_) log::Warn("could not save audio settings to " + settingsFile_.string() + ": " + problem);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/save_report.h"
 #include "platform/render/components.h"
 
 namespace tf::sdl {
@@ -382,6 +383,7 @@ bool SdlPlatform::SaveSettings() {
     WindowSettings s = windowed_;
     s.fullscreen = fullscreen();
     std::string problem = SaveWindowSettings(settingsFile_, s);
+    save_report::Record(save_report::File::Window, problem.empty());
     if (problem.empty()) return true;
     log::Warn("cannot save the window settings to " + settingsFile_.string() + ": " + problem);
     return false;
