@@ -5,6 +5,7 @@
 // shows where it is.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -65,7 +66,9 @@ TEST(GoldenPictures, FramesDrawnPieceByPieceMatchThePicturesTakenBefore) {
     ASSERT_TRUE(in) << kGolden;
     std::stringstream text;
     text << in.rdbuf();
-    const std::string dir = ::testing::TempDir() + "golden_" + std::to_string(SDL_GetTicks()) + "_";
+    // The process id too: another build's run of this test may share the temporary folder.
+    const std::string dir =
+        ::testing::TempDir() + "golden_" + std::to_string(::getpid()) + "_" + std::to_string(SDL_GetTicks()) + "_";
     std::vector<std::string> names;
     std::string scenario;
     std::istringstream lines(text.str());
