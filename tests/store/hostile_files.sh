@@ -14,12 +14,17 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A window run of a few seconds, ended as a window manager ends it (SDL turns SIGTERM into a
 # quit request). Fails when the program does not quit within ten seconds of being asked.
-window_run() {  # data folder, seconds, extra arguments...
+window_run() {  # data folder, seconds (or READY_GLOB=pattern: up to 60 s until it matches), arguments...
     local data=$1 seconds=$2
     shift 2
     "$game" --data-dir "$data" --silent --no-ads "$@" >"$work/out" 2>"$work/err" &
     local pid=$!
-    sleep "$seconds"
+    if [ -n "${READY_GLOB:-}" ]; then
+        for _ in $(seq 600); do compgen -G "$READY_GLOB" >/dev/null && break; sleep 0.1; done
+        sleep 1  # the rest of the first pictures
+    else
+        sleep "$seconds"
+    fi
     kill -TERM $pid 2>/dev/null
     for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
     if kill -0 $pid 2>/dev/null; then
@@ -80,7 +85,7 @@ grep -q "services.*symbolic link" "$work/window-err" || fail "no message that th
 
 # ---- the same run in a fresh folder: what the program makes is private
 data="$work/fresh/data"
-window_run "$data" 3 --mode OneStage --seed 3 ||
+READY_GLOB="$data/cache/art-*/*.px" window_run "$data" 0 --mode OneStage --seed 3 ||
     fail "a window run in a fresh folder failed"
 scenario_run "$data" || fail "a scenario in a fresh folder failed"
 open=$(find "$data" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \) -printf '%m %p\n')

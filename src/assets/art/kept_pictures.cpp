@@ -122,7 +122,11 @@ std::vector<std::uint32_t> Read(const std::filesystem::path& file, const std::st
     FileRead why;
     const int fd = OpenSmallFile(file, expected, LinkRule::kRefuse, size, why);
     if (fd < 0) {
-        if (!why.missing) problem = why.problem.rfind("it is larger", 0) == 0 ? "cut short or too long" : why.problem;
+        // Said as "kept picture F is ...": "a named pipe, not a file".
+        if (!why.missing)
+            problem = why.problem.rfind("it is larger", 0) == 0 ? "cut short or too long"
+                      : why.problem.rfind("it is ", 0) == 0    ? why.problem.substr(6)
+                                                               : "unreadable (" + why.problem + ")";
         return {};  // a missing file is not kept yet
     }
     struct Closer {

@@ -2,8 +2,6 @@
 // file system.
 #include "platform/store/data_files.h"
 
-#include <unistd.h>
-
 #include "platform/store/store_files.h"
 
 namespace tf {

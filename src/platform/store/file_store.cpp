@@ -3,10 +3,11 @@
 // that this store created under a name of its own, so after a crash it holds either the previous
 // or the new save; a save is reported done only once the rename and the folder sync succeeded;
 // only the store holding the folder's lock writes anything there, and a store without it never
-// changes the folder; a file that cannot be read (damaged, or a pipe, socket, device, link or
-// folder in its place) is never deleted or overwritten - it is moved (or copied) aside first, and
-// when that fails too the store refuses to save; one that is fine but cannot be read just now is
-// left alone and the store refuses to save; no exception leaves this file.
+// changes the folder; a store of a subfolder never reaches it through a link; a file that cannot
+// be read (damaged, or a pipe, socket, device, link or folder in its place) is never deleted or
+// overwritten - it is moved (or copied) aside first, and when that fails too the store refuses
+// to save; one that is fine but cannot be read just now is left alone and the store refuses to
+// save; no exception leaves this file.
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -31,7 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefsName = "prefs.dat";
 constexpr const char* kKeyName = "store.key";
-constexpr const char* kPrefsTempPrefix = "prefs.dat.tmp-";
 constexpr const char* kKeyTempPrefix = "store.key.tmp-";
 // A hand-written passphrase fits easily; anything bigger is not a key file we made.
 constexpr std::size_t kMaxKeyFileBytes = 4096;

@@ -116,6 +116,9 @@ std::string MakeFolder(const fs::path& dir) {
     fs::path sofar;
     for (const fs::path& part : dir) {
         sofar /= part;
+        // What is there already is left to the last check (some systems refuse mkdir("/")).
+        struct stat there{};
+        if (::stat(sofar.c_str(), &there) == 0) continue;
         if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST)
             return "cannot create folder " + sofar.string() + ": " + ErrnoText(errno);
     }

@@ -1,9 +1,10 @@
 // File steps of the store, every one through the FileSystem seam: private files written whole
 // and synced under a name nobody else holds, bounded reads of regular files only, folder syncs,
 // setting a damaged file aside, and the lock that makes one store per folder the writer.
-// Invariants: no step follows a symbolic link at the last path component, reads anything but a
-// regular file, blocks on a special file, or removes or replaces a name it did not itself create
-// (new files are created with O_EXCL, set-aside names are checked free first).
+// Invariants: no step follows a symbolic link at the last path component (but a read of a file
+// a player named, when asked), reads anything but a regular file, blocks on a special file, or
+// removes or replaces a name it did not itself create (new files are created with O_EXCL,
+// set-aside names are checked free first).
 #pragma once
 #include <chrono>
 #include <filesystem>

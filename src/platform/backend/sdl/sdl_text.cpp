@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -24,7 +25,9 @@ namespace {
 constexpr std::size_t kMaxFonts = 12;
 
 bool Readable(const std::string& path) {
-    if (path.empty()) return false;
+    // A regular file only: a pipe in a font's place would hold the start forever.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return false;
     SDL_RWclose(rw);
