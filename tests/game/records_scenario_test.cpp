@@ -185,3 +185,34 @@ TEST(DailyScenario, AnOrdinaryGameShowsNoneOfIt) {
 
 }  // namespace
 }  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+// A daily game with a hint is no day's best (nor a day played); a game on a day before the
+// latest one played (the clock set back) shows its own day's best, never the later day's.
+TEST(DailyScenario, AHintedGameIsNoDaysBestAndAnEarlierDayShowsItsOwnBest) {
+    TempDir dir("daily-rules");
+    const std::string play = "\nscene 0\nwait 2\nclick Daily Button\nwait 4\n";
+    RunResult hinted = RunTrace("date 2026-12-24" + play + "hint\nframes 1\nautoplay 60\ndump daily\n", dir.path.string());
+    ASSERT_EQ(hinted.exitCode, 0) << hinted.errors;
+    ASSERT_GE(hinted.Count("popup-show", "Game Over Popup"), 1u);
+    EXPECT_EQ(hinted.Field("daily", "played"), "false");
+    EXPECT_EQ(hinted.Field("daily", "best"), "0");
+
+    RunResult later = RunTrace("date 2026-12-24" + play + "autoplay 60\ndump daily\n", dir.path.string());
+    ASSERT_EQ(later.exitCode, 0) << later.errors;
+    const std::string laterBest = later.Field("daily", "best");
+    ASSERT_NE(laterBest, "0");
+
+    RunResult earlier = RunTrace("date 2026-12-20" + play + "autoplay 60\ndump daily\n", dir.path.string());
+    ASSERT_EQ(earlier.exitCode, 0) << earlier.errors;
+    const std::string scoreText = earlier.Last("text", "\"Score\"").detail;
+    const std::string own = GroupedNumber(std::stoi(scoreText.substr(9)));
+    const std::string card = earlier.Last("text", "\"Daily Streak\"").detail;
+    EXPECT_NE(card.find("Today's best " + own + " "), std::string::npos) << card;
+    EXPECT_EQ(earlier.Field("daily", "best"), laterBest) << "the later day keeps its best";
+}
+
+}  // namespace
+}  // namespace tf::test
