@@ -124,7 +124,10 @@ struct Screen {
 const std::string kTop = "screen 378 672\nplatform desktop\n";
 std::vector<Screen> Screens() {
     const std::string title = kTop + "scene 0\nwait 2\n";
-    const std::string oneStageEnd = kTop + "mode OneStage\nscene 0\nwait 1\nclick 1 Stage Button\nboard\n" + "4444444444\n" + std::string("0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n") +
+    // A yellow top row over blocks that stand alone: one pop, and the board ends.
+    std::string board = "board\n4444444444\n";
+    for (int r = 1; r < 10; ++r) board += r % 2 ? "0123401234\n" : "1234012340\n";
+    const std::string oneStageEnd = kTop + "mode OneStage\nscene 0\nwait 1\nclick 1 Stage Button\n" + board +
                                     "click Play Button\nwait 3\ntap 0 9\ntap 0 9\nwait 11\n";
     return {
         {"title", title, "pop the blocks, chase the best"},
