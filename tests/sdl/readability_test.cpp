@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/scenario_runner.h"
@@ -58,8 +59,10 @@ public:
         last_ = list;
         real_.Render(list);
     }
-    bool SavePng(const std::string& name, std::string&) override {
+    // TILEFALL_READABILITY_PICTURES=DIR also keeps each checked frame, to look at.
+    bool SavePng(const std::string& name, std::string& error) override {
         Check(name);
+        if (const char* dir = std::getenv("TILEFALL_READABILITY_PICTURES")) return real_.SavePng(std::string(dir) + "/" + name + ".png", error);
         return true;
     }
     std::vector<std::string> faults;
