@@ -67,18 +67,28 @@ void Hint::Deliver(std::uint64_t generation, const SolverMove& move) {
 void Hint::Show(const std::vector<Index>& cells) {
     Hide();
     Engine& engine = *gameObject()->engine();
-    // Soft and quiet: a thin light ring with a faint wash, not the selection's look.
-    Sprite ring = art::RoundedRect(58, 58, 14, Color::FromBytes(255, 255, 255, 30), Color::FromBytes(255, 250, 220, 200), 3);
+    const Sprite ring = LightRing(), band = DarkBand();
     for (const Index& c : cells) {
         GameObject* go = engine.CreateObject("Hint Outline");
         go->SetPosition(Main::CellPosition(c.row, c.col, kOutlineZ) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0});
         auto* r = go->AddComponent<SpriteRenderer>();
         r->SetSprite(ring);
         r->sortingOrder = 5;
+        GameObject* under = engine.CreateObject("Band", go);
+        auto* b = under->AddComponent<SpriteRenderer>();
+        b->SetSprite(band);
+        b->sortingOrder = 4;
         outline_.emplace_back(go);
     }
     shownCells_ = cells;
 }
+
+// Soft and quiet, not the selection's look: a thin light ring with a faint wash,
+// inside a thin dark band, so that one of the two stands out on every colour.
+Sprite Hint::LightRing() {
+    return art::RoundedRect(58, 58, 14, Color::FromBytes(255, 255, 255, 30), Color::FromBytes(255, 250, 220, 255), 3);
+}
+Sprite Hint::DarkBand() { return art::RoundedRect(62, 62, 16, Color{0, 0, 0, 0}, Color::FromBytes(28, 12, 56, 235), 2.5f); }
 
 void Hint::Hide() {
     for (auto& go : outline_)

@@ -14,6 +14,7 @@
 
 #include "game/hint_worker.h"
 #include "platform/core/behaviour.h"
+#include "platform/render/sprite.h"
 #include "rules/board.h"
 #include "rules/game_mode.h"
 
@@ -40,6 +41,9 @@ public:
     // come with frames of their own.
     double SecondsUntilUpdateNeeded() const override { return kNothingDue; }
     void OnDestroy() override;
+    // The outline of a hinted cell: a light ring inside a dark band.
+    static Sprite LightRing();
+    static Sprite DarkBand();
 
 private:
     void Deliver(std::uint64_t generation, const SolverMove& move);

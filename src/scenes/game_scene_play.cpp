@@ -114,10 +114,13 @@ void BuildKeyboard(Engine& e, GameObject* canvas, Main* main, const Controls& co
         popups->showThisPop(newGame, false);
     };
     keys->backButtons = {{popups.gameOver, popups.gameOverHome}};
+    // A light ring inside a dark band: one of the two stands out on every block colour.
     keys->boardCursor = MakeSprite(e, nullptr, "Board Cursor",
-                                   art::RoundedRect(70, 70, 20, Rgba(255, 255, 255, 40), Rgba(255, 226, 92), 6),
+                                   art::RoundedRect(70, 70, 20, Rgba(255, 255, 255, 40), Rgba(255, 226, 92), 5),
                                    {0, 0, -1}, {"UI", 9})
                             ->gameObject();
+    MakeSprite(e, keys->boardCursor, "Board Cursor Band", art::RoundedRect(80, 80, 25, Rgba(0, 0, 0, 0), Rgba(28, 12, 56, 235), 5),
+               {0, 0, 0}, {"UI", 8});
     keys->boardCursor->SetActive(false);
     keys->onBoardTap = [main](int x, int y) {
         // The same road as a touch: screen point, the board's gate, cell.

@@ -51,11 +51,13 @@ double Linear(float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055)
 double LuminanceOf(Color c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
 }  // namespace
 
-// White reads at 4.5:1 on a luminance of 0.183 or less; a little deeper still, as the
-// face's own shading lightens parts of it. The colour keeps its hue.
-Color FaceUnderWhite(Color face) {
+// White reads at 4.5:1 on a luminance of 0.183 or less (3:1 for large words); a
+// little deeper still, as the face's own shading lightens parts of it. The colour
+// keeps its hue.
+Color FaceUnderWhite(Color face, bool largeWords) {
+    const double ratio = largeWords ? 3.4 : 5.2;
     Color c = face;
-    for (float k = 1.0f; k > 0.2f && (1.05 / (LuminanceOf(c) + 0.05)) < 5.2; k -= 0.01f)
+    for (float k = 1.0f; k > 0.2f && (1.05 / (LuminanceOf(c) + 0.05)) < ratio; k -= 0.01f)
         c = {face.r * k, face.g * k, face.b * k, face.a};
     return c;
 }
@@ -64,7 +66,7 @@ Button* MakeButton(Engine& e, GameObject* parent, const std::string& name, Vec3 
                    std::function<void()> onClick, Look look, art::Icon* icon, const std::string& caption,
                    float captionSize) {
     // A caption is white: the face is deep enough under it to be read.
-    if (!caption.empty() && face.a >= 0.9f) face = FaceUnderWhite(face);
+    if (!caption.empty() && face.a >= 0.9f) face = FaceUnderWhite(face, captionSize >= kLargeText);
     Color border{1, 1, 1, 0.35f};
     Image* image = MakeImage(e, parent, name, art::RoundedRect(size.x, size.y, std::min(size.x, size.y) * 0.32f, face, border, 3),
                              local, look);

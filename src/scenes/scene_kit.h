@@ -23,8 +23,11 @@ inline constexpr const char* kQuitCaption = "Your progress and best scores are k
 // No label is drawn smaller than this (world units): 11 pixels at the window the
 // game opens on a 1366 x 768 screen.
 inline constexpr float kSmallestText = 24;
-// A button face deep enough that a white caption on it reads at 4.5:1, in its hue.
-Color FaceUnderWhite(Color face);
+// Words this large (world units) are 18 pixels or more there: 3:1 is enough for them.
+inline constexpr float kLargeText = 44;
+// A button face deep enough that a white caption on it reads at 4.5:1 (3:1 for large
+// words), in its hue.
+Color FaceUnderWhite(Color face, bool largeWords = false);
 Image* MakeImage(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local, Look look = {});
 SpriteRenderer* MakeSprite(Engine& e, GameObject* parent, const std::string& name, Sprite sprite, Vec3 local,
                            Look look = {"Default", 0});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -17,6 +16,26 @@ std::string ManPage() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A line of roff as it reads: no font macro, "\-" a dash, no quotes.
+std::string Plain(std::string line) {
+    for (const char* macro : {".BI ", ".BR ", ".IR ", ".B ", ".I "})
+        if (line.rfind(macro, 0) == 0) {
+            line.erase(0, std::string(macro).size());
+            break;
+        }
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') continue;
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '-') {
+            out.push_back('-');
+            ++i;
+            continue;
+        }
+        out.push_back(line[i]);
+    }
+    return out;
 }
 
 // The heads of a man page section's .TP entries, with the roff taken out.
@@ -35,10 +54,7 @@ std::vector<std::string> EntryHeads(const std::string& page, const std::string& 
         }
         if (!next) continue;
         next = false;
-        std::string plain = std::regex_replace(line, std::regex("^\\.(B|BI|BR|I|IR) "), "");
-        plain = std::regex_replace(plain, std::regex("\\\\-"), "-");
-        plain = std::regex_replace(plain, std::regex("\""), "");
-        heads.push_back(plain);
+        heads.push_back(Plain(line));
     }
     return heads;
 }
@@ -46,8 +62,10 @@ std::vector<std::string> EntryHeads(const std::string& page, const std::string& 
 std::set<std::string> Options(const std::vector<std::string>& heads) {
     std::set<std::string> names;
     for (const std::string& h : heads) {
-        std::smatch m;
-        if (std::regex_search(h, m, std::regex("^(--[a-z-]+)"))) names.insert(m[1]);
+        if (h.rfind("--", 0) != 0) continue;
+        std::size_t end = 2;
+        while (end < h.size() && ((h[end] >= 'a' && h[end] <= 'z') || h[end] == '-')) ++end;
+        names.insert(h.substr(0, end));
     }
     return names;
 }

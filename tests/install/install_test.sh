@@ -37,6 +37,20 @@ tree)
   command -v desktop-file-validate >/dev/null && command -v appstreamcli >/dev/null || { echo "no validators"; exit 77; }
   cmake --install "$build" --prefix "$work/prefix" >/dev/null
   check_tree "$work/prefix"
+  # With its screenshots where the address says (a build for publishing sets
+  # TILEFALL_SCREENSHOT_URL to where they are), the metainfo validates with the
+  # pictures fetched. Here they are served from docs/ on this machine.
+  if command -v python3 >/dev/null; then
+    docs=$(cd "$(dirname "$0")/../../docs" && pwd)
+    port=$((20000 + $$ % 20000))
+    python3 -m http.server "$port" --bind 127.0.0.1 --directory "$docs" >/dev/null 2>&1 &
+    server=$!
+    for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+    url=$(grep -o 'https\?://[^<]*/game.png' "$work/prefix/share/metainfo/$id.metainfo.xml" | sed 's|/game.png$||')
+    sed "s|$url|http://127.0.0.1:$port|" "$work/prefix/share/metainfo/$id.metainfo.xml" > "$work/served.metainfo.xml"
+    appstreamcli validate "$work/served.metainfo.xml" || { kill "$server"; fail "the metainfo does not validate with its screenshots served"; }
+    kill "$server"
+  fi
   ;;
 deb)
   command -v dpkg >/dev/null && command -v dpkg-shlibdeps >/dev/null || { echo "no dpkg tools"; exit 77; }

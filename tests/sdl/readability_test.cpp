@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/scenario_runner.h"
@@ -58,12 +59,15 @@ public:
         last_ = list;
         real_.Render(list);
     }
-    bool SavePng(const std::string& name, std::string&) override {
+    // TILEFALL_READABILITY_PICTURES=DIR also keeps each checked frame, to look at.
+    bool SavePng(const std::string& name, std::string& error) override {
         Check(name);
+        if (const char* dir = std::getenv("TILEFALL_READABILITY_PICTURES")) return real_.SavePng(std::string(dir) + "/" + name + ".png", error);
         return true;
     }
     std::vector<std::string> faults;
     std::map<std::string, int> labelsChecked;
+    std::map<std::string, std::vector<std::string>> labelsRead;
 
 private:
     void Check(const std::string& screen) {
@@ -103,6 +107,7 @@ private:
             if (item.outline.a > 0.3f) ratio = std::max(ratio, Contrast(Lum(ink), Lum(Over(item.outline, bg))));
             const double need = box.pointSize >= 18 ? 3.0 : 4.5;
             ++checked;
+            labelsRead[screen].push_back(item.text);
             std::ostringstream f;
             if (box.pointSize < 11) f << " size " << box.pointSize << " px (11 at least)";
             if (ratio < need) f << " contrast " << std::round(ratio * 100) / 100 << ":1 (" << need << ":1 at least)";
@@ -116,38 +121,42 @@ private:
 struct Screen {
     const char* name;
     std::string scenario;  // ends where the screen stands still
+    const char* mustRead;  // a label that shows the screen is the one meant
 };
 
 const std::string kTop = "screen 378 672\nplatform desktop\n";
 std::vector<Screen> Screens() {
     const std::string title = kTop + "scene 0\nwait 2\n";
-    const std::string oneStageEnd = kTop + "mode OneStage\nscene 0\nwait 1\nclick 1 Stage Button\nboard\n" + "4444444444\n" + std::string("0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n1234012340\n0123401234\n") +
+    // A yellow top row over blocks that stand alone: one pop, and the board ends.
+    std::string board = "board\n4444444444\n";
+    for (int r = 1; r < 10; ++r) board += r % 2 ? "0123401234\n" : "1234012340\n";
+    const std::string oneStageEnd = kTop + "mode OneStage\nscene 0\nwait 1\nclick 1 Stage Button\n" + board +
                                     "click Play Button\nwait 3\ntap 0 9\ntap 0 9\nwait 11\n";
     return {
-        {"title", title},
-        {"classic", kTop + "mode Classic\nscene 1\nwait 3\n"},
-        {"timed", kTop + "mode Timed\nscene 1\nwait 3\n"},
-        {"move", kTop + "mode Move\nscene 1\nwait 3\n"},
-        {"one stage", kTop + "mode OneStage\nscene 1\nwait 3\n"},
-        {"selection", kTop + "mode Move\nscene 1\nwait 3\ntap 0 0\nwait 0.5\n"},
-        {"pause", kTop + "mode Move\nscene 1\nwait 4.5\nkey p\nwait 1\n"},
-        {"new game", kTop + "mode Move\nscene 1\nwait 4.5\nkey ctrl+n\nwait 1\n"},
-        {"game over", oneStageEnd},
-        {"settings", title + "click Settings Button\nwait 1\n"},
-        {"guide", title + "click Help Button\nwait 1\n"},
-        {"about", title + "click Info Button\nwait 1\n"},
-        {"quit", title + "key back\nwait 1\n"},
-        {"continue", kTop + "store-set ClassicGameData 1\nstore-set classic_lastStage 3\nscene 0\nwait 2\nclick Play Button\nwait 1\n"},
-        {"consent", kTop + "consent ask\nscene 0\nwait 2\n"},
-        {"app-open advert", kTop + "consent yes\nscene 0\nwait 1\napp pause\nwait 1\napp resume\nwait 1\n"},
-        {"interstitial", "consent yes\n" + oneStageEnd + "wait 2.5\n"},
-        {"banner", kTop + "consent yes\nscene 0\nwait 1\nclick Play Button\nwait 4\n"},
-        {"leaderboard", title + "click Leaderboard Button\nwait 1\n"},
-        {"achievements", title + "click Achievements Button\nwait 1\n"},
-        {"statistics", title + "click Statistics Button\nwait 1\n"},
-        {"daily result", kTop + "date 2026-12-24\nscene 0\nwait 2\nclick Daily Button\nwait 3\nautoplay 90\n"},
+        {"title", title, "pop the blocks, chase the best"},
+        {"classic", kTop + "mode Classic\nscene 1\nwait 3\n", "TARGET"},
+        {"timed", kTop + "mode Timed\nscene 1\nwait 3\n", "TIME"},
+        {"move", kTop + "mode Move\nscene 1\nwait 3\n", "MOVES"},
+        {"one stage", kTop + "mode OneStage\nscene 1\nwait 3\n", "SCORE"},
+        {"selection", kTop + "mode Move\nscene 1\nwait 4.5\ntap 0 0\nwait 0.5\n", "block"},
+        {"pause", kTop + "mode Move\nscene 1\nwait 4.5\nkey p\nwait 1\n", "Resume"},
+        {"new game", kTop + "mode Move\nscene 1\nwait 4.5\nkey ctrl+n\nwait 1\n", "Keep playing"},
+        {"game over", oneStageEnd, "Play Again"},
+        {"settings", title + "click Settings Button\nwait 1\n", "Close"},
+        {"guide", title + "click Help Button\nwait 1\n", "Next"},
+        {"about", title + "click Info Button\nwait 1\n", "OpenAL Soft"},
+        {"quit", title + "key back\nwait 1\n", "Stay"},
+        {"continue", kTop + "store-set ClassicGameData 1\nstore-set classic_lastStage 3\nscene 0\nwait 2\nclick Play Button\nwait 1\n", "New run"},
+        {"consent", kTop + "consent ask\nscene 0\nwait 2\n", "Consent"},
+        {"app-open advert", kTop + "consent yes\nscene 0\nwait 1\napp pause\nwait 1\napp resume\nwait 1\n", "A Tilefall mode"},
+        {"interstitial", "consent yes\n" + oneStageEnd + "wait 2.5\n", "A Tilefall mode"},
+        {"banner", kTop + "consent yes\nscene 0\nwait 1\nclick Play Button\nwait 4\n", "PLAY"},
+        {"leaderboard", title + "click Leaderboard Button\nwait 1\n", "DATE"},
+        {"achievements", title + "click Achievements Button\nwait 1\n", "Locked"},
+        {"statistics", title + "click Statistics Button\nwait 1\n", "1 Stage"},
+        {"daily result", kTop + "date 2026-12-24\nscene 0\nwait 2\nclick Daily Button\nwait 3\nautoplay 41\nwait 2\n", "par"},
         {"watch", kTop + "seed 3\nscene 0\nwait 2\nclick 1 Stage Button\nclick Play Button\nwait 4\nautoplay 100\ndraws 99\n"
-                  "scene 0\nwait 2\nclick Statistics Button\nwait 1\nclick 1 Stage Tab\nclick Watch Button\nwait 2\n"},
+                  "scene 0\nwait 2\nclick Statistics Button\nwait 1\nclick 1 Stage Tab\nclick Watch Button\nwait 2\n", "REPLAY"},
     };
 }
 
@@ -165,7 +174,9 @@ TEST(Readability, EveryLabelOfEveryScreenIsLargeEnoughAndStandsOutFromWhatIsBehi
         std::string id = s.name;
         std::replace(id.begin(), id.end(), ' ', '-');
         ASSERT_EQ(RunScenario(s.scenario + "screenshot " + id + "\n", options, out, err), 0) << err.str();
-        EXPECT_GT(probe.labelsChecked[id], 0) << "no label read";
+        bool meant = false;
+        for (const std::string& text : probe.labelsRead[id]) meant = meant || text.find(s.mustRead) != std::string::npos;
+        EXPECT_TRUE(meant) << "no label \"" << s.mustRead << "\" read: not the screen meant";
     }
     std::string all;
     for (const std::string& f : probe.faults) all += f + "\n";
