@@ -5,6 +5,7 @@
 // shows where it is.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -65,7 +66,10 @@ TEST(GoldenPictures, FramesDrawnPieceByPieceMatchThePicturesTakenBefore) {
     ASSERT_TRUE(in) << kGolden;
     std::stringstream text;
     text << in.rdbuf();
-    const std::string dir = ::testing::TempDir() + "golden_" + std::to_string(SDL_GetTicks()) + "_";
+    // Named after the process: runs at the same time (other builds on the machine)
+    // must not write, compare and remove each other's pictures. SDL_GetTicks, used
+    // before, is 0 before SDL starts, so every run wrote the same files.
+    const std::string dir = ::testing::TempDir() + "golden_" + std::to_string(::getpid()) + "_";
     std::vector<std::string> names;
     std::string scenario;
     std::istringstream lines(text.str());
