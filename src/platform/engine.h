@@ -236,8 +236,6 @@ public:
     std::function<void()> onSceneUnload;
 
 private:
-    friend class GameObject;
-    friend class Behaviour;
     bool skipDraw_ = false;  // a frame of Advance that is not drawn
     struct PendingDestroy {
         ObjectHandle handle;

@@ -33,7 +33,6 @@ protected:
     explicit ObjectHost(Engine* engine);
     virtual ~ObjectHost();
 
-    friend class Behaviour;
     friend class GameObject;
     // The object just became active (or inactive) in the hierarchy.
     virtual void OnActivated(GameObject* go) = 0;
