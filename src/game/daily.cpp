@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "rules/mix.h"
 #include "rules/solver.h"
 
 namespace tf {
@@ -15,19 +16,12 @@ constexpr const char* kLongest = "daily_longestStreak";
 constexpr const char* kBestDay = "daily_bestDay";
 constexpr const char* kBestScore = "daily_bestScore";
 
-// splitmix64's finaliser: neighbouring days give unrelated seeds.
-std::uint64_t Mix(std::uint64_t z) {
-    z += 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 std::uint64_t DailySeed(CivilDate date) {
     // A constant of our own, so the daily board is not the board of seed N elsewhere.
-    return Mix(0x74696c6566616c6cULL ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(DaysFromCivil(date))));
+    // splitmix64: neighbouring days give unrelated seeds.
+    return SplitMix64(0x74696c6566616c6cULL ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(DaysFromCivil(date))));
 }
 
 Board DailyBoard(CivilDate date) { return RandomBoard(10, 10, 5, DailySeed(date)); }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "rules/mix.h"
+
 namespace tf {
 
 // Per-thread fill buffers. A slot counts as visited when its mark equals the current
@@ -29,17 +31,10 @@ SearchFill& Buffers(std::size_t cells) {
     return fill;
 }
 
-std::uint64_t Mix(std::uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 std::uint64_t CellKey(int slot, int colour) {
-    return Mix(static_cast<std::uint64_t>(slot) * SearchBoard::kColours + static_cast<std::uint64_t>(colour));
+    return SplitMix64(static_cast<std::uint64_t>(slot) * SearchBoard::kColours + static_cast<std::uint64_t>(colour));
 }
 
 SearchBoard::SearchBoard(const Board& board)

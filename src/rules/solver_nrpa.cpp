@@ -74,7 +74,9 @@ public:
     // The moves the policy chooses among: all but the tabu colour's while there are others.
     void Candidates(const SearchBoard& b, std::vector<SearchMove>& out) const {
         b.Moves(out);
-        const auto tabu = [this](const SearchMove& m) { return m.colour == tabu_; };
+        // A group that holds every block of the tabu colour can grow no more: it is free.
+        const int all = b.count(tabu_);
+        const auto tabu = [this, all](const SearchMove& m) { return m.colour == tabu_ && m.size < all; };
         if (!std::all_of(out.begin(), out.end(), tabu)) out.erase(std::remove_if(out.begin(), out.end(), tabu), out.end());
     }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "rules/mix.h"
 #include "rules/search_board.h"
 #include "rules/solver.h"
 
@@ -22,10 +23,9 @@ namespace tf::search {
 struct Rng {
     std::uint64_t state;
     std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
+        const std::uint64_t z = SplitMix64(state);
+        state += 0x9E3779B97F4A7C15ull;
+        return z;
     }
     std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
     double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }  // [0, 1)
