@@ -17,8 +17,13 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 add_compile_definitions(TILEFALL_NO_THREADS)
 
 # A routine that awaits another hands control over by a tail call (the browsers of
-# today have WebAssembly tail calls).
-add_compile_options(-mtail-call)
+# today have WebAssembly tail calls). Only those required tail calls are made:
+# clang 14 also turns ordinary calls into tail calls when their by-value struct
+# arguments (a Color, a Vec3, a date) sit in the caller's stack frame, which the
+# tail call has already released when the callee reads them; the art then came
+# out in wrong colours and dates garbled. -fno-optimize-sibling-calls keeps the
+# coroutines' required (musttail) transfers and stops the others.
+add_compile_options(-mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 
 # The tool chain's library has coroutines only as the experimental header.

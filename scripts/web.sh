@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build: installs what it needs (as root), builds the game for WebAssembly
-# into build/web (page, script, wasm, manifest, service worker, icons, font) and,
-# unless --build-only is given, serves it on 127.0.0.1.
+# into build/web (page, script, wasm, manifest, service worker, icons, font), the
+# browser tests' scenario page into build/web-test, and, unless --build-only is
+# given, serves build/web on 127.0.0.1.
 # Usage: scripts/web.sh [--build-only] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,15 +23,19 @@ scripts/web_sodium.sh
 cmake_dir=build/web-cmake out=build/web
 emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DTILEFALL_SODIUM_PREFIX="$PWD/build/web-deps/sodium" >/dev/null
-cmake --build "$cmake_dir" --target tilefall_web
+cmake --build "$cmake_dir" --target tilefall_web tilefall_scenario_web
 
 page=src/platform/backend/web/page
 rm -rf "$out"; mkdir -p "$out"
 cp "$cmake_dir/src/app/tilefall.js" "$cmake_dir/src/app/tilefall.wasm" "$out/"
 cp "$page/index.html" "$page/tilefall-page.js" "$page/manifest.webmanifest" "$out/"
-font=$(fc-match -f '%{file}' 'Quicksand:bold' 2>/dev/null || true)
-case "$font" in *Quicksand*) ;; *) font=/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf ;; esac
-cp "$font" "$out/Quicksand-Bold.ttf"
+# The game's two faces, as the desktop draws them: bold, and medium for plain text.
+fonts=/usr/share/fonts/truetype/quicksand
+cp "$fonts/Quicksand-Bold.ttf" "$fonts/Quicksand-Medium.ttf" "$out/"
+# The scenario runner's test page: not part of the game's files.
+rm -rf build/web-test; mkdir -p build/web-test
+cp "$cmake_dir/src/app/tilefall-scenario.js" "$cmake_dir/src/app/tilefall-scenario.wasm" "$page/scenario.html" \
+  "$page/tilefall-page.js" "$out/Quicksand-Bold.ttf" "$out/Quicksand-Medium.ttf" build/web-test/
 # The app icons are the game's own, drawn by its art code (as for the desktop entry).
 cmake --preset release >/dev/null
 cmake --build --preset release --target tilefall-icons >/dev/null
@@ -42,8 +47,8 @@ rm -rf "$icons"
 # A new build gets a new cache name, so installed copies pick up the new files.
 stamp=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html | sha256sum | cut -c1-16)
 sed "s/@BUILD_STAMP@/$stamp/" "$page/sw.js" > "$out/sw.js"
-gz=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html "$out"/Quicksand-Bold.ttf | gzip -9 | wc -c)
-echo "tilefall web: $out ($((gz / 1024)) KiB gzip for script, wasm, page and font)"
+gz=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html "$out"/Quicksand-*.ttf | gzip -9 | wc -c)
+echo "tilefall web: $out ($((gz / 1024)) KiB gzip for script, wasm, page and fonts)"
 
 if [ "$build_only" = 0 ]; then
   echo "tilefall web: serving on http://127.0.0.1:$port/"

@@ -179,9 +179,12 @@ public:
     void OpenURL(const std::string& url);
     std::function<void(const std::string&)> urlOpener;
     // Copying text for the player to paste: traced ("clipboard"), then handed to the
-    // back end's clipboard; with none installed (headless runs) nothing is copied.
-    void SetClipboardText(const std::string& text);
-    std::function<void(const std::string&)> clipboardSetter;
+    // back end's clipboard, which calls done (on the main thread, maybe frames later:
+    // a page's clipboard answers asynchronously) with whether the text was copied.
+    // With none installed (headless runs) nothing is copied and done(true) runs at
+    // once, the trace standing in for the clipboard.
+    void SetClipboardText(const std::string& text, std::function<void(bool copied)> done = {});
+    std::function<void(const std::string&, std::function<void(bool)>)> clipboardSetter;
 
     // Display and input settings a scene may choose; the window back end follows them.
     int vSyncCount = 0;        // 0: no waiting for the display's refresh (the back ends start so)

@@ -4,55 +4,21 @@
 // with the network cut after the first visit, and a screenshot goes under docs/.
 // Usage: node run.mjs [--screenshot FILE]
 import { chromium } from "playwright-core";
-import http from "node:http";
-import fs from "node:fs";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
+import { assert, checker, chromiumFlags, findChromium, serve } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../../build/web");
 const shotArg = process.argv.indexOf("--screenshot");
 const screenshot = shotArg > 0 ? process.argv[shotArg + 1] : null;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
-                ".ttf": "font/ttf", ".webmanifest": "application/manifest+json" };
 
-function findChromium() {
-  if (process.env.TILEFALL_CHROMIUM) return process.env.TILEFALL_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch (_) {}
-  }
-  throw new Error("no Chromium on PATH (set TILEFALL_CHROMIUM)");
-}
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://x");
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-let failures = 0;
 let lastPage = null;
-async function check(name, fn) {
-  const started = Date.now();
-  try { await fn(); console.log(`ok   ${name} (${Date.now() - started} ms)`); }
-  catch (e) {
-    failures++;
-    console.log(`FAIL ${name}: ${e.message}`);
-    const tail = await lastPage?.evaluate(() => (window.tilefallTrace || []).slice(-25)).catch(() => []);
-    for (const l of tail || []) console.log("     | " + l);
-  }
-}
-function assert(cond, message) { if (!cond) throw new Error(message); }
+const tests = checker(async () => {
+  const tail = await lastPage?.evaluate(() => (window.tilefallTrace || []).slice(-25)).catch(() => []);
+  for (const l of tail || []) console.log("     | " + l);
+});
+const check = tests.check;
 
 const traceHas = (page, pattern, timeout = 15000) =>
   page.waitForFunction((p) => (window.tilefallTrace || []).some((l) => new RegExp(p).test(l)), pattern.source,
@@ -85,11 +51,9 @@ function groups(board) {
   return out.sort((a, b) => b.length - a.length);
 }
 
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"];
-const server = await serve();
+const server = await serve(root);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
 const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                            isMobile: true, hasTouch: true });
 const page = await context.newPage();
@@ -227,5 +191,5 @@ await page.close();
 await context.close();
 await browser.close();
 server.close();
-console.log(failures ? `web tests: ${failures} failed` : "web tests: all passed");
-process.exit(failures ? 1 : 0);
+console.log(tests.failures ? `web tests: ${tests.failures} failed` : "web tests: all passed");
+process.exit(tests.failures ? 1 : 0);

@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
 
 namespace {
 
-enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey };
+enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey,
+            Copied };  // Copied: {kind, request, copied 0 or 1, 0}
 
 void (*g_storageReady)(bool) = nullptr;
 
@@ -36,6 +40,8 @@ EM_JS(int, tf_web_take_events, (int* out, int maxRecords), { return tfPage.takeE
 EM_JS(int, tf_web_canvas_w, (), { return tfPage.canvas.width; });
 EM_JS(int, tf_web_canvas_h, (), { return tfPage.canvas.height; });
 EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
+EM_JS(void, tf_web_copy, (int request, const char* text), { tfPage.copy(request, UTF8ToString(text)); });
+EM_JS(void, tf_web_open, (const char* url), { tfPage.open(UTF8ToString(url)); });
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
@@ -86,6 +92,9 @@ struct Loop {
     Vec2 mouse;
     bool held = false;
     int nextFinger = 0;
+    // Clipboard writes the page has not answered yet, by request number.
+    std::vector<std::pair<int, std::function<void(bool)>>> copies;
+    int nextCopy = 1;
 };
 
 Vec2 ToScreen(int x, int y) {
@@ -175,6 +184,15 @@ FrameInput BuildInput(Loop& loop) {
                 break;
             case BackKey: in.keysDown.push_back(KeyCode::Escape); break;
             case HintKey: in.keysDown.push_back(KeyCode::H); break;
+            case Copied:
+                for (auto it = loop.copies.begin(); it != loop.copies.end(); ++it)
+                    if (it->first == e[1]) {
+                        auto done = std::move(it->second);
+                        loop.copies.erase(it);
+                        if (done) done(e[2] != 0);
+                        break;
+                    }
+                break;
             case Hidden:
                 if (!loop.hidden) engine.QueueAppPause(true);
                 loop.hidden = true;
@@ -248,6 +266,14 @@ std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store) {
 
 void RunPageLoop(Engine& engine) {
     g_loop.engine = &engine;
+    // The page's clipboard answers later; the answer comes back as a page event.
+    engine.clipboardSetter = [](const std::string& text, std::function<void(bool)> done) {
+        const int request = g_loop.nextCopy++;
+        g_loop.copies.emplace_back(request, std::move(done));
+        tf_web_copy(request, text.c_str());
+    };
+    // A store page opens beside the game, which keeps running in its own page.
+    engine.urlOpener = [](const std::string& url) { tf_web_open(url.c_str()); };
     emscripten_set_main_loop_arg(OnAnimationFrame, &g_loop, 0, 0);
 }
 

@@ -1,9 +1,12 @@
 // The page side of Tilefall: sizes the canvas, queues pointer, touch, key and
 // visibility events for the game, draws what the game's renderer asks for, writes
 // the saved folder back to the browser's storage, starts sound on the first touch,
-// and keeps the game's trace for tests (window.tilefallTrace).
+// and keeps the game's trace for tests (window.tilefallTrace). On the test page of
+// scenario runs (window.tilefallScenarioPage set) the canvas takes each frame's size
+// and the pictures of `screenshot` lines are kept in window.tilefallPictures.
 "use strict";
 (function () {
+  const scenarioPage = !!window.tilefallScenarioPage;
   const canvas = document.getElementById("game");
   const ctx = canvas.getContext("2d", { alpha: false });
   const events = [];        // records of four integers: kind, pointer id, x, y
@@ -35,8 +38,10 @@
     canvas.width = Math.max(1, Math.round(w * dpr));
     canvas.height = Math.max(1, Math.round(h * dpr));
   }
-  window.addEventListener("resize", fit);
-  fit();
+  if (!scenarioPage) {
+    window.addEventListener("resize", fit);
+    fit();
+  }
 
   function at(e) {
     const r = canvas.getBoundingClientRect();
@@ -44,7 +49,7 @@
             Math.round((e.clientY - r.top) * canvas.height / r.height)];
   }
   const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
-        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11;
+        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11, COPIED = 12;
   function push(kind, id, xy) { events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0); }
   const touchIds = new Map();
   let nextTouch = 0;
@@ -124,6 +129,33 @@
       sprites.set(id, { image: c, w, h, tinted: new Map() });
     },
     release(id) { sprites.delete(id); },
+    // The clipboard's answer comes back as an event: {COPIED, request, 1 or 0}.
+    copy(request, text) {
+      const answer = (ok) => events.push(COPIED, request, ok ? 1 : 0, 0);
+      const fallback = () => {
+        // Where the asynchronous clipboard is refused, the older copy command.
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("readonly", "");
+        area.style.position = "fixed"; area.style.opacity = "0";
+        document.body.appendChild(area);
+        area.select();
+        let ok = false;
+        try { ok = document.execCommand("copy"); } catch (_) {}
+        area.remove();
+        canvas.focus();
+        answer(ok);
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(text).then(() => answer(true), fallback);
+      else
+        fallback();
+    },
+    // In a new page, never in place of the game (noopener: the store cannot reach back).
+    open(url) {
+      if (!/^https:\/\//.test(url)) return;
+      window.open(url, "_blank", "noopener,noreferrer");
+    },
     begin(r, g, b) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
@@ -171,23 +203,30 @@
       ctx.fillStyle = css(r, g, b, a);
       ctx.fillText(str, x, y);
     },
+    // As the desktop letters a word: its ink, outline included (a tenth of the size
+    // outside the glyphs), fills the box in one direction and is centred in it.
     lettering(str, x, y, w, h, r, g, b, a, or, og, ob, oa) {
       if (w < 2 || h < 2) return;
       ctx.font = "700 100px " + fontFamily;
+      ctx.textAlign = "left";
+      ctx.textBaseline = "alphabetic";
       const m = ctx.measureText(str);
-      const inkW = m.width, inkH = (m.actualBoundingBoxAscent || 72) + (m.actualBoundingBoxDescent || 0);
-      const px = 100 * Math.min(w / inkW, h / inkH) * 0.9;
+      const rim = oa > 0 ? 10 : 0;
+      const inkW = (m.actualBoundingBoxLeft + m.actualBoundingBoxRight) + 2 * rim;
+      const inkH = (m.actualBoundingBoxAscent + m.actualBoundingBoxDescent) + 2 * rim;
+      if (!(inkW > 0 && inkH > 0)) return;
+      const k = Math.min(w / inkW, h / inkH), px = 100 * k;
       ctx.font = "700 " + px + "px " + fontFamily;
-      ctx.textAlign = "center";
-      ctx.textBaseline = "middle";
+      const ox = x + w / 2 - (m.actualBoundingBoxRight - m.actualBoundingBoxLeft) * k / 2;
+      const oy = y + h / 2 + (m.actualBoundingBoxAscent - m.actualBoundingBoxDescent) * k / 2;
       if (oa > 0) {
         ctx.lineJoin = "round";
         ctx.lineWidth = Math.max(1, px / 5);
         ctx.strokeStyle = css(or, og, ob, oa);
-        ctx.strokeText(str, x + w / 2, y + h / 2);
+        ctx.strokeText(str, ox, oy);
       }
       ctx.fillStyle = css(r, g, b, a);
-      ctx.fillText(str, x + w / 2, y + h / 2);
+      ctx.fillText(str, ox, oy);
     },
     rendered(count) {
       window.tilefallRenders = count;
@@ -196,6 +235,16 @@
       window.tilefallFirstFrameMs = performance.now();
       const l = document.getElementById("loading");
       if (l) l.remove();
+    },
+    sizeCanvas(w, h) {
+      canvas.width = w; canvas.height = h;
+      canvas.style.width = w + "px"; canvas.style.height = h + "px";
+    },
+    keepPicture(name) {
+      (window.tilefallPictures = window.tilefallPictures || {})[name] = canvas.toDataURL("image/png");
+    },
+    scenarioDone(code, trace, errors) {
+      window.tilefallScenarioResult = { code, trace, errors };
     },
     frameDrawn(frame) {
       window.tilefallFrames = frame;
@@ -236,7 +285,7 @@
     board: () => Module.UTF8ToString(Module._tf_web_board()),
     audioStates: () => audioContexts.map((c) => c.state),
   };
-  setInterval(() => tfPage.persist(), 5000);
+  if (!scenarioPage) setInterval(() => tfPage.persist(), 5000);
 
   // The game waits for its font so that the first frame already has its lettering.
   window.Module = {
@@ -247,11 +296,12 @@
     noInitialRun: true,
     onRuntimeInitialized() {
       window.tilefallRuntimeMs = performance.now();
-      const start = () => Module.callMain([]);
-      if (document.fonts && document.fonts.load) document.fonts.load('700 20px "Quicksand"').then(start, start);
+      const start = scenarioPage ? () => { window.tilefallReady = true; } : () => Module.callMain([]);
+      if (document.fonts && document.fonts.load)
+        Promise.all([document.fonts.load('700 20px "Quicksand"'), document.fonts.load('500 20px "Quicksand"')]).then(start, start);
       else start();
     },
   };
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
+  if (!scenarioPage && "serviceWorker" in navigator && location.protocol !== "file:")
     window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
 })();
