@@ -3,13 +3,16 @@
 # into build/web (page, script, wasm, manifest, service worker, icons, font), the
 # browser tests' scenario page into build/web-test, and, unless --build-only is
 # given, serves build/web on 127.0.0.1.
-# Usage: scripts/web.sh [--build-only] [--port N]
+# --sanitize builds the checked version (UndefinedBehaviorSanitizer, checked memory)
+# into build/web-san and build/web-san-test instead.
+# Usage: scripts/web.sh [--build-only] [--sanitize] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_only=0 port=8080
+build_only=0 port=8080 sanitize=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1 ;;
+    --sanitize) sanitize=1 ;;
     --port) port="$2"; shift ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -20,10 +23,11 @@ scripts/setup.sh --web
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 scripts/web_sodium.sh
 
-cmake_dir=build/web-cmake out=build/web
-emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+cmake_dir=build/web-cmake out=build/web test_out=build/web-test type=MinSizeRel
+if [ "$sanitize" = 1 ]; then cmake_dir=build/web-san-cmake out=build/web-san test_out=build/web-san-test type=Release; fi
+emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTILEFALL_WEB_SANITIZE="$sanitize" \
   -DTILEFALL_SODIUM_PREFIX="$PWD/build/web-deps/sodium" >/dev/null
-cmake --build "$cmake_dir" --target tilefall_web tilefall_scenario_web
+cmake --build "$cmake_dir" -j "${TILEFALL_JOBS:-8}" --target tilefall_web tilefall_scenario_web
 
 page=src/platform/backend/web/page
 rm -rf "$out"; mkdir -p "$out"
@@ -33,9 +37,9 @@ cp "$page/index.html" "$page/tilefall-page.js" "$page/manifest.webmanifest" "$ou
 fonts=/usr/share/fonts/truetype/quicksand
 cp "$fonts/Quicksand-Bold.ttf" "$fonts/Quicksand-Medium.ttf" "$out/"
 # The scenario runner's test page: not part of the game's files.
-rm -rf build/web-test; mkdir -p build/web-test
+rm -rf "$test_out"; mkdir -p "$test_out"
 cp "$cmake_dir/src/app/tilefall-scenario.js" "$cmake_dir/src/app/tilefall-scenario.wasm" "$page/scenario.html" \
-  "$page/tilefall-page.js" "$out/Quicksand-Bold.ttf" "$out/Quicksand-Medium.ttf" build/web-test/
+  "$page/tilefall-page.js" "$out/Quicksand-Bold.ttf" "$out/Quicksand-Medium.ttf" "$test_out/"
 # The app icons are the game's own, drawn by its art code (as for the desktop entry).
 cmake --preset release >/dev/null
 cmake --build --preset release --target tilefall-icons >/dev/null

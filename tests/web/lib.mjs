@@ -39,6 +39,12 @@ export function serve(root) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// The web build under test: build/web, or the folder TILEFALL_WEB names (the
+// checked build, build/web-san); its scenario page is the folder with -test.
+export function webBuild(top) {
+  return path.resolve(top, process.env.TILEFALL_WEB || "build/web");
+}
+
 export const chromiumFlags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                               "--disable-component-update", "--disable-sync"];
 

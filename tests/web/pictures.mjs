@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { assert, checker, chromiumFlags, findChromium, serve } from "./lib.mjs";
+import { assert, checker, chromiumFlags, findChromium, serve, webBuild } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, "../..");
@@ -35,7 +35,7 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tilefall-pictures-"));
 
-const server = await serve(path.join(top, "build/web-test"));
+const server = await serve(webBuild(top) + "-test");
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
 const page = await browser.newPage({ viewport: { width: 600, height: 1000 }, deviceScaleFactor: 1 });
 page.on("pageerror", (e) => console.log("page error:", e.message));

@@ -6,10 +6,10 @@
 import { chromium } from "playwright-core";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { assert, checker, chromiumFlags, findChromium, serve } from "./lib.mjs";
+import { assert, checker, chromiumFlags, findChromium, serve, webBuild } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../../build/web");
+const root = webBuild(path.resolve(here, "../.."));
 const shotArg = process.argv.indexOf("--screenshot");
 const screenshot = shotArg > 0 ? process.argv[shotArg + 1] : null;
 
@@ -84,6 +84,42 @@ await check("the first visit then shows how to play, and Next leads through its 
   await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
 });
 
+// The canvas's colour [r, g, b] under a point of the page (CSS pixels).
+const pixelAt = (point) => page.evaluate(({ x, y }) => {
+  const c = document.getElementById("game"), r = c.getBoundingClientRect();
+  const px = Math.round((x - r.left) * c.width / r.width), py = Math.round((y - r.top) * c.height / r.height);
+  return Array.from(c.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
+}, point);
+const objectPoint = (name) => page.evaluate((n) => window.tilefall.objectPoint(n), name);
+
+await check("the settings popup is drawn, and a touch on a checkbox turns it on and off again", async () => {
+  await page.waitForTimeout(600);
+  await tapAt(page, await objectPoint("Settings Button"));
+  await page.waitForFunction(() => !!window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
+  await page.waitForTimeout(700);  // the popup grows in
+  const box = await objectPoint("Shapes checkbox"), close = await objectPoint("Close Button");
+  // The panel's own purple beside the checkbox, not a bare or wrongly coloured one.
+  const [pr, pg, pb] = await pixelAt({ x: box.x - 40, y: box.y - 45 });
+  assert(pb > pr + 30 && pb > pg + 30, `the panel beside the checkbox is rgb(${pr}, ${pg}, ${pb}), not the panel's purple`);
+  assert(close.y - box.y > 100, "the checkbox sits where the close button is: the popup's rows are not laid out");
+  // Inside the circle, above and left of its middle, where the tick does not pass.
+  const face = { x: box.x - 9, y: box.y - 12 };
+  const off = await pixelAt(face);
+  for (const [want, green] of [["on", true], ["off", false]]) {
+    const n = await page.evaluate(() => window.tilefallTraceMark());
+    await tapAt(page, box);
+    await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /OnShapes|Shapes/i.test(l)), n, { timeout: 3000 })
+      .catch(() => {});
+    await page.waitForTimeout(300);
+    assert(await page.evaluate(() => !!window.tilefall.objectPoint("Shapes checkbox")), `a tap to turn it ${want} closed the popup`);
+    const [r, g, b] = await pixelAt(face);
+    if (green) assert(g > r + 40 && g > b + 20, `turned on, the checkbox is rgb(${r}, ${g}, ${b}), not green`);
+    else assert(Math.abs(r - off[0]) + Math.abs(g - off[1]) + Math.abs(b - off[2]) < 40, `turned off again, it is rgb(${r}, ${g}, ${b})`);
+  }
+  await tapAt(page, close);
+  await page.waitForFunction(() => !window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
+});
+
 async function play(modeButton, expect = null) {
   await page.waitForTimeout(600);
   if (modeButton) {
@@ -136,6 +172,30 @@ await check("the pause popup opens and closes", async () => {
   await page.keyboard.press("Escape");
   await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup.*clos/i.test(l)), n,
                              { timeout: 5000 });
+});
+
+await check("a page hidden within the frame of a tap still pauses the game and saves", async () => {
+  await page.waitForTimeout(500);
+  const n = await page.evaluate(() => window.tilefallTraceMark());
+  const cell = await page.evaluate(() => window.tilefall.cellPoint(0, 0));
+  // The tap and the hide in one task: no animation frame comes between them.
+  await page.evaluate(({ x, y }) => {
+    const c = document.getElementById("game");
+    for (const type of ["pointerdown", "pointerup"])
+      c.dispatchEvent(new PointerEvent(type, { pointerType: "touch", pointerId: 41, clientX: x, clientY: y, bubbles: true,
+                                               cancelable: true, isPrimary: true }));
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, cell);
+  const lines = await page.evaluate((k) => window.tilefallTraceSince(k), n);
+  const paused = lines.findIndex((l) => /OnApplicationPause : True/.test(l));
+  assert(paused >= 0, "no pause while the page was hidden: " + lines.slice(-5).join(" / "));
+  assert(lines.slice(paused).some((l) => /store-save/.test(l)), "the pause saved nothing");
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await traceHas(page, /OnApplicationPause : False/, 5000);
 });
 
 await check("the hint button and the H key ring a poppable group", async () => {

@@ -248,14 +248,21 @@ Loop g_loop;
 }  // namespace
 }  // namespace tf::web
 
-// The page hides before its next animation frame: one frame now delivers the
-// pause (and saves), since a hidden page gets no animation frames.
+// The page hides before its next animation frame: frames now deliver the pause
+// (and its save), since a hidden page gets no animation frames. A tap just before
+// holds its release back for a frame of its own, and the hide behind it: as many
+// frames run as it takes to reach the hide (a few at most).
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_frame_now() {
     using namespace tf::web;
     if (!g_loop.engine) return;
     TakePageEvents(g_loop);
-    g_loop.engine->SetInput(BuildInput(g_loop));
-    g_loop.engine->Frame(1.0 / 60.0);
+    auto hidePending = [] {
+        return std::any_of(g_loop.pending.begin(), g_loop.pending.end(), [](const auto& e) { return e[0] == Hidden; });
+    };
+    for (int i = 0; i < 8 && (i == 0 || hidePending()); ++i) {
+        g_loop.engine->SetInput(BuildInput(g_loop));
+        g_loop.engine->Frame(1.0 / 60.0);
+    }
 }
 
 namespace tf::web {

@@ -17,7 +17,8 @@
   let persisting = false, persistAgain = false;
 
   // Sound may only start after a gesture: keep every audio context the game makes
-  // so the first touch can resume them.
+  // so a touch can resume them. Mobile browsers count only the end of a touch (and
+  // a pointer's release) as the gesture, not its start.
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
     const Tracked = function (...args) { const c = new NativeAudioContext(...args); audioContexts.push(c); return c; };
@@ -55,7 +56,6 @@
   let nextTouch = 0;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
-    resumeAudio();
     canvas.focus();
     if (canvas.setPointerCapture) try { canvas.setPointerCapture(e.pointerId); } catch (_) {}
     if (e.pointerType === "mouse") { if (e.button === 0) push(MOUSE_DOWN, 0, at(e)); return; }
@@ -72,7 +72,8 @@
     push(kind, touchIds.get(e.pointerId), at(e));
     touchIds.delete(e.pointerId);
   }
-  canvas.addEventListener("pointerup", (e) => { e.preventDefault(); release(e, TOUCH_UP); });
+  canvas.addEventListener("pointerup", (e) => { e.preventDefault(); resumeAudio(); release(e, TOUCH_UP); });
+  document.addEventListener("touchend", resumeAudio, { passive: true });
   canvas.addEventListener("pointercancel", (e) => release(e, TOUCH_CANCEL));
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // No double-tap zoom, no scrolling, no long-press menus.
@@ -88,7 +89,15 @@
     // A hidden page gets no animation frames: deliver the pause now.
     if (document.hidden && window.Module && Module._tf_web_frame_now) Module._tf_web_frame_now();
   });
-  window.addEventListener("pagehide", () => tfPage.persist());
+  // Leaving the page (closed, or gone back from) pauses and saves even where no
+  // visibility change comes first.
+  window.addEventListener("pagehide", () => {
+    if (!document.hidden) {
+      push(HIDDEN, 0, null);
+      if (window.Module && Module._tf_web_frame_now) Module._tf_web_frame_now();
+    }
+    tfPage.persist();
+  });
 
   function css(r, g, b, a) {
     const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
