@@ -11,6 +11,9 @@
 #include "app/game_setup.h"
 #include "app/host.h"
 #include "app/stream_trace.h"
+#include "frontend/popup_manager.h"
+#include "frontend/screen_over_everything.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/backend/web/web_platform.h"
 #include "platform/backend/web/web_renderer.h"
@@ -61,8 +64,16 @@ void Start(bool loaded) {
     g_game->trace = std::make_unique<PageTraceSink>(engine);
     tf::trace::SetSink(g_game->trace.get());
     engine.SetRenderer(&g_game->renderer);
+    tf::web::FollowCanvas(engine);  // the title is laid out for the page's real canvas
     engine.LoadSceneNow(0);
-    tf::web::RunPageLoop(engine);
+    tf::web::RunPageLoop(engine, [&engine] {
+        // A game, a popup of either presenter, or a screen over everything (consent,
+        // an advert) answers the back key; the title alone leaves the page on it.
+        const tf::PopupManager* popups = tf::PopupManager::instance.get();
+        const tf::UIManager* ui = tf::UIManager::instance();
+        return engine.activeScene() == 1 || (popups && popups->isPopuped()) || (ui && ui->popupShown) ||
+               tf::ScreenOverEverything(engine) != nullptr;
+    });
 }
 
 bool ToScreen(tf::Vec3 world) {

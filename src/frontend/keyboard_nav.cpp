@@ -245,7 +245,7 @@ void KeyboardNavigator::Update() {
         } else if (key == KeyCode::P && !in.ctrl()) {
             if (onPauseKey) onPauseKey();
         } else if (key == KeyCode::Q && in.ctrl()) {
-            if (onQuitKey) onQuitKey();
+            if (onQuitKey && gameObject()->engine()->canQuit) onQuitKey();
         } else if (key == KeyCode::Escape) {
             Back();
         } else if (revealed) {

@@ -102,7 +102,7 @@ void TitleMain::Update() {
     if (!popups) return;
     if (popups->isPopuped())
         popups->closeCurrentPopup();
-    else
+    else if (gameObject()->engine()->canQuit)
         popups->showThisPop(gameQuitPop, false);
 }
 

@@ -174,6 +174,9 @@ public:
     // ---- services
     Services services;
     bool quitRequested = false;
+    // Whether the program can quit at all: a web page cannot close itself, so there
+    // the game offers no way to quit (no quit popup; the browser leaves the page).
+    bool canQuit = true;
     // Opening a web or store address: traced ("open-url"), then handed to the back
     // end's opener; with none installed (headless runs) nothing is opened.
     void OpenURL(const std::string& url);

@@ -68,6 +68,40 @@ await check("the title appears", async () => {
   console.log(`     first drawn title frame ${Date.now() - navigated} ms after navigation`);
 });
 
+// The canvas's colour [r, g, b] under a point of the page (CSS pixels).
+const pixelAt = (point) => page.evaluate(({ x, y }) => {
+  const c = document.getElementById("game"), r = c.getBoundingClientRect();
+  const px = Math.round((x - r.left) * c.width / r.width), py = Math.round((y - r.top) * c.height / r.height);
+  return Array.from(c.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
+}, point);
+const objectPoint = (name) => page.evaluate((n) => window.tilefall.objectPoint(n), name);
+
+// The corner buttons of the title (64 units wide, their centres 262 units from the
+// middle of a 650-unit wide view) lie wholly on the canvas.
+async function cornersOnCanvas(what) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById("game").getBoundingClientRect();
+    return { left: r.left, right: r.right, width: r.width };
+  });
+  const half = 32 * rect.width / 649.8;
+  for (const name of ["Statistics Button", "Info Button"]) {
+    const p = await objectPoint(name);
+    assert(p, `${what}: no ${name}`);
+    assert(p.x - half >= rect.left - 1 && p.x + half <= rect.right + 1,
+           `${what}: ${name} at x ${p.x.toFixed(1)} is cut by the canvas's edge (${rect.left.toFixed(1)}..${rect.right.toFixed(1)})`);
+  }
+}
+
+await check("the title fits the phone's screen, and again after the phone is turned and back", async () => {
+  await cornersOnCanvas("at the start");
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(400);
+  await cornersOnCanvas("turned");
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(400);
+  await cornersOnCanvas("turned back");
+});
+
 await check("the first visit asks for advert consent, and the answer is kept", async () => {
   await page.waitForFunction(() => !!window.tilefall.objectPoint("Do Not Consent Button"), null, { timeout: 10000 });
   await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Do Not Consent Button")));
@@ -83,14 +117,6 @@ await check("the first visit then shows how to play, and Next leads through its 
   }
   await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
 });
-
-// The canvas's colour [r, g, b] under a point of the page (CSS pixels).
-const pixelAt = (point) => page.evaluate(({ x, y }) => {
-  const c = document.getElementById("game"), r = c.getBoundingClientRect();
-  const px = Math.round((x - r.left) * c.width / r.width), py = Math.round((y - r.top) * c.height / r.height);
-  return Array.from(c.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
-}, point);
-const objectPoint = (name) => page.evaluate((n) => window.tilefall.objectPoint(n), name);
 
 await check("the settings popup is drawn, and a touch on a checkbox turns it on and off again", async () => {
   await page.waitForTimeout(600);
@@ -172,6 +198,20 @@ await check("the pause popup opens and closes", async () => {
   await page.keyboard.press("Escape");
   await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup.*clos/i.test(l)), n,
                              { timeout: 5000 });
+});
+
+await check("the phone's back gesture pauses the game, then closes the pause popup, and never leaves the page", async () => {
+  await page.waitForTimeout(800);
+  const url = page.url();
+  let n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.goBack({ waitUntil: "commit", timeout: 3000 }).catch(() => {});
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup-show "Pause/.test(l)), n, { timeout: 5000 });
+  await page.waitForTimeout(800);
+  n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.goBack({ waitUntil: "commit", timeout: 3000 }).catch(() => {});
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup-close "Pause/.test(l)), n, { timeout: 5000 });
+  assert(page.url() === url, `the page left for ${page.url()}`);
+  assert(await page.evaluate(() => window.tilefall.board().replace(/\./g, "").length > 0), "the board is gone");
 });
 
 await check("a page hidden within the frame of a tap still pauses the game and saves", async () => {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/components.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ EM_JS(int, tf_web_canvas_h, (), { return tfPage.canvas.height; });
 EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
 EM_JS(void, tf_web_copy, (int request, const char* text), { tfPage.copy(request, UTF8ToString(text)); });
 EM_JS(void, tf_web_open, (const char* url), { tfPage.open(UTF8ToString(url)); });
+EM_JS(void, tf_web_take_back, (int taken), { tfPage.takeBack(taken); });
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
@@ -95,7 +97,23 @@ struct Loop {
     // Clipboard writes the page has not answered yet, by request number.
     std::vector<std::pair<int, std::function<void(bool)>>> copies;
     int nextCopy = 1;
+    std::function<bool()> backTaken;
+    bool backHeld = false;  // the page holds a history entry for the game's back key
 };
+
+}  // namespace
+
+void FollowCanvas(Engine& engine) {
+    const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
+    const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
+    if (w <= 0 || h <= 0 || (w == oldW && h == oldH)) return;
+    engine.SetScreenSize(w, h);
+    // A turned phone or a resized window: the running scene keeps showing its whole width.
+    FitViewToScreen(engine, oldW, oldH);
+    engine.ForceRedraw();
+}
+
+namespace {
 
 Vec2 ToScreen(int x, int y) {
     // Lower-left origin, y up: the top row of the canvas is height - 1.
@@ -220,11 +238,7 @@ void OnAnimationFrame(void* arg) {
     const double now = emscripten_get_now() / 1000.0;
     constexpr double kStep = 1.0 / 60.0;
     TakePageEvents(loop);
-    const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
-    if (w > 0 && h > 0 && (w != engine.screenWidth() || h != engine.screenHeight())) {
-        engine.SetScreenSize(w, h);
-        engine.ForceRedraw();
-    }
+    FollowCanvas(engine);
     // Fixed game steps: as many as the time since the last animation frame owes,
     // at most four, so a stalled page does not fast-forward the game.
     loop.owed = loop.last < 0 ? kStep : std::min(loop.owed + (now - loop.last), 4 * kStep);
@@ -237,6 +251,11 @@ void OnAnimationFrame(void* arg) {
         ++steps;
     }
     if (steps > 0) tf_web_frame_drawn(static_cast<double>(engine.frameCount()));
+    if (loop.backTaken && steps > 0) {
+        const bool taken = loop.backTaken();
+        if (taken != loop.backHeld) tf_web_take_back(taken ? 1 : 0);
+        loop.backHeld = taken;
+    }
     if (engine.quitRequested) {
         PersistStorage();
         engine.quitRequested = false;  // a page cannot close itself; the title stays
@@ -271,14 +290,16 @@ std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store) {
     return std::make_unique<PersistingStore>(std::move(store));
 }
 
-void RunPageLoop(Engine& engine) {
+void RunPageLoop(Engine& engine, std::function<bool()> backTaken) {
     g_loop.engine = &engine;
+    g_loop.backTaken = std::move(backTaken);
     // The page's clipboard answers later; the answer comes back as a page event.
     engine.clipboardSetter = [](const std::string& text, std::function<void(bool)> done) {
         const int request = g_loop.nextCopy++;
         g_loop.copies.emplace_back(request, std::move(done));
         tf_web_copy(request, text.c_str());
     };
+    engine.canQuit = false;  // a page cannot close itself: no quit popup, the browser leaves
     // A store page opens beside the game, which keeps running in its own page.
     engine.urlOpener = [](const std::string& url) { tf_web_open(url.c_str()); };
     emscripten_set_main_loop_arg(OnAnimationFrame, &g_loop, 0, 0);

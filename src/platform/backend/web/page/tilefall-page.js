@@ -80,6 +80,17 @@
   document.addEventListener("touchstart", (e) => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
   document.addEventListener("dblclick", (e) => e.preventDefault());
+  // The phone's back gesture: while the game answers the back key, the page keeps
+  // one history entry of its own above the game's page; going back from it is the
+  // back key, and the entry is put back while the game still wants it.
+  let backHeld = false, backWanted = false, leavingEntry = false;
+  window.addEventListener("popstate", () => {
+    if (leavingEntry) { leavingEntry = false; return; }
+    if (!backHeld) return;
+    backHeld = false;
+    push(BACK, 0, null);
+    if (backWanted) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+  });
   window.addEventListener("keydown", (e) => {
     if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
     else if ((e.key === "h" || e.key === "H") && !e.repeat) push(HINT_KEY, 0, null);
@@ -138,6 +149,11 @@
       sprites.set(id, { image: c, w, h, tinted: new Map() });
     },
     release(id) { sprites.delete(id); },
+    takeBack(taken) {
+      backWanted = !!taken;
+      if (backWanted && !backHeld) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+      else if (!backWanted && backHeld) { backHeld = false; leavingEntry = true; history.back(); }
+    },
     // The clipboard's answer comes back as an event: {COPIED, request, 1 or 0}.
     copy(request, text) {
       const answer = (ok) => events.push(COPIED, request, ok ? 1 : 0, 0);
