@@ -4,6 +4,7 @@
 // game's trace and ask where an object or a board cell is on screen, for tests.
 #include <emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +93,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_object_point(const char* name) {
     if (!g_game) return nullptr;
     tf::GameObject* go = g_game->engine().Find(name);
     if (!go || !go->activeInHierarchy() || !ToScreen(go->position())) return nullptr;
+    return g_point;
+}
+
+// Canvas pixels across and up of a shown object's picture; 0 when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_object_size(const char* name) {
+    if (!g_game) return nullptr;
+    tf::GameObject* go = g_game->engine().Find(name);
+    tf::Camera* camera = tf::Camera::main();
+    auto* graphic = go && go->activeInHierarchy() ? go->GetComponent<tf::Graphic>() : nullptr;
+    if (!graphic || !graphic->sprite() || !camera) return nullptr;
+    const tf::Vec2 units = graphic->size().x > 0 ? graphic->size() : graphic->sprite()->worldSize;
+    const tf::Vec3 scale = go->lossyScale();
+    const float pixelsPerUnit = static_cast<float>(g_game->engine().screenHeight()) / (2 * camera->orthographicSize);
+    g_point[0] = std::abs(units.x * scale.x) * pixelsPerUnit;
+    g_point[1] = std::abs(units.y * scale.y) * pixelsPerUnit;
     return g_point;
 }
 

@@ -177,6 +177,10 @@ public:
     // Whether the program can quit at all: a web page cannot close itself, so there
     // the game offers no way to quit (no quit popup; the browser leaves the page).
     bool canQuit = true;
+    // Screen pixels per point of the display's own measure (a page's CSS pixel): 3 on
+    // a phone's page at device scale 3, 1 in a window. Things of a fixed physical size
+    // (an advert banner of 320 x 50 points) are sized by it.
+    float displayScale = 1;
     // Opening a web or store address: traced ("open-url"), then handed to the back
     // end's opener; with none installed (headless runs) nothing is opened.
     void OpenURL(const std::string& url);

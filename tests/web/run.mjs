@@ -276,6 +276,59 @@ await check("a reload keeps the best score", async () => {
   await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
 });
 
+// A tablet and a phone held sideways, each a fresh visit driven by touch.
+async function freshVisit(viewport, deviceScaleFactor) {
+  const ctx = await browser.newContext({ viewport, deviceScaleFactor, isMobile: true, hasTouch: true });
+  const p = await ctx.newPage();
+  p.on("pageerror", (e) => console.log("page error:", e.message));
+  await p.goto(url);
+  await p.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall && window.tilefall.objectPoint("Main"),
+                          null, { timeout: 20000 });
+  return { ctx, p };
+}
+const pointIn = (p, name) => p.evaluate((n) => window.tilefall.objectPoint(n), name);
+async function startOneStageWithAdverts(p) {
+  await p.waitForFunction(() => !!window.tilefall.objectPoint("Consent Button"), null, { timeout: 10000 });
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "Consent Button")));
+  await p.waitForFunction(() => !!window.tilefall.objectPoint("Guide Popup"), null, { timeout: 10000 });
+  for (let card = 1; card <= 3; card++) {
+    await p.waitForTimeout(600);
+    await p.touchscreen.tap(...Object.values(await pointIn(p, "Guide Next")));
+  }
+  await p.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
+  await p.waitForTimeout(600);
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "1 Stage Button")));
+  await p.waitForTimeout(300);
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "Play Button")));
+  await p.waitForFunction(() => window.tilefall.board().replace(/\./g, "").length === 100, null, { timeout: 20000 });
+}
+
+for (const [what, viewport, scale] of [["a tablet", { width: 820, height: 1180 }, 2],
+                                       ["a phone held sideways", { width: 844, height: 390 }, 3]]) {
+  await check(`on ${what}, touch plays, and the banner advert is 320 x 50 CSS pixels (or the canvas's width)`, async () => {
+    const { ctx, p } = await freshVisit(viewport, scale);
+    try {
+      await startOneStageWithAdverts(p);
+      await p.waitForFunction(() => !!window.tilefall.objectSize("Banner Face"), null, { timeout: 10000 });
+      const banner = await p.evaluate(() => window.tilefall.objectSize("Banner Face"));
+      const across = await p.evaluate(() => document.getElementById("game").getBoundingClientRect().width);
+      const want = Math.min(320, across);
+      assert(Math.abs(banner.w - want) < 4 && Math.abs(banner.h - want * 50 / 320) < 2,
+             `the banner is ${banner.w.toFixed(1)} x ${banner.h.toFixed(1)} CSS pixels on a canvas ${across.toFixed(1)} wide`);
+      await p.waitForTimeout(5000);  // the lay-in
+      const board = await p.evaluate(() => window.tilefall.board());
+      const group = groups(board)[0];
+      const cell = await p.evaluate(([x, y]) => window.tilefall.cellPoint(x, y), group[0]);
+      const n = await p.evaluate(() => window.tilefallTraceMark());
+      await p.touchscreen.tap(cell.x, cell.y);
+      await p.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /"Selection Tag" "\d+ blocks/.test(l)), n,
+                              { timeout: 5000 });
+    } finally {
+      await ctx.close();
+    }
+  });
+}
+
 await check("the game starts with the network cut after the first visit", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();  // now controlled by the service worker

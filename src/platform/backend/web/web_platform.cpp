@@ -40,6 +40,7 @@ EM_JS(void, tf_web_persist, (), { tfPage.persist(); });
 EM_JS(int, tf_web_take_events, (int* out, int maxRecords), { return tfPage.takeEvents(HEAP32, out >> 2, maxRecords); });
 EM_JS(int, tf_web_canvas_w, (), { return tfPage.canvas.width; });
 EM_JS(int, tf_web_canvas_h, (), { return tfPage.canvas.height; });
+EM_JS(double, tf_web_device_scale, (), { return tfPage.canvas.width / Math.max(1, tfPage.canvas.getBoundingClientRect().width); });
 EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
 EM_JS(void, tf_web_copy, (int request, const char* text), { tfPage.copy(request, UTF8ToString(text)); });
 EM_JS(void, tf_web_open, (const char* url), { tfPage.open(UTF8ToString(url)); });
@@ -104,6 +105,7 @@ struct Loop {
 }  // namespace
 
 void FollowCanvas(Engine& engine) {
+    engine.displayScale = static_cast<float>(tf_web_device_scale());
     const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
     const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
     if (w <= 0 || h <= 0 || (w == oldW && h == oldH)) return;

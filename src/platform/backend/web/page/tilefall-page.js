@@ -306,6 +306,13 @@
   }
   window.tilefall = {
     objectPoint: (name) => pagePoint(Module.ccall("tf_web_object_point", "number", ["string"], [name])),
+    // CSS pixels across and up of a shown object's picture.
+    objectSize: (name) => {
+      const ptr = Module.ccall("tf_web_object_size", "number", ["string"], [name]);
+      if (!ptr) return null;
+      const r = canvas.getBoundingClientRect();
+      return { w: Module.HEAPF32[ptr >> 2] * r.width / canvas.width, h: Module.HEAPF32[(ptr >> 2) + 1] * r.height / canvas.height };
+    },
     cellPoint: (x, y) => pagePoint(Module._tf_web_cell_point(x, y)),
     board: () => Module.UTF8ToString(Module._tf_web_board()),
     audioStates: () => audioContexts.map((c) => c.state),
