@@ -32,7 +32,9 @@ cmake --build "$cmake_dir" -j "${TILEFALL_JOBS:-8}" --target tilefall_web tilefa
 page=src/platform/backend/web/page
 rm -rf "$out"; mkdir -p "$out"
 cp "$cmake_dir/src/app/tilefall.js" "$cmake_dir/src/app/tilefall.wasm" "$out/"
-cp "$page/index.html" "$page/tilefall-page.js" "$page/manifest.webmanifest" "$out/"
+cp "$page/tilefall-page.js" "$page/manifest.webmanifest" "$out/"
+# The page's loading bar counts the game's code as it arrives against its size.
+sed "s/@WASM_BYTES@/$(stat -c %s "$out/tilefall.wasm")/" "$page/index.html" > "$out/index.html"
 # The game's two faces, as the desktop draws them: bold, and medium for plain text.
 fonts=/usr/share/fonts/truetype/quicksand
 cp "$fonts/Quicksand-Bold.ttf" "$fonts/Quicksand-Medium.ttf" "$out/"
@@ -47,11 +49,18 @@ icons=$(mktemp -d)
 build/release/src/app/tilefall-icons "$icons"
 cp "$icons/256x256/apps/tilefall.png" "$out/icon-256.png"
 cp "$icons/512x512/apps/tilefall.png" "$out/icon-512.png"
+cp "$icons/maskable-512.png" "$out/icon-maskable-512.png"
 rm -rf "$icons"
 # A new build gets a new cache name, so installed copies pick up the new files.
 stamp=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html | sha256sum | cut -c1-16)
 sed "s/@BUILD_STAMP@/$stamp/" "$page/sw.js" > "$out/sw.js"
-gz=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html "$out"/Quicksand-*.ttf | gzip -9 | wc -c)
+# Each text, code and font file also compressed beside it (NAME.gz), for a server
+# that hands them out as they are with "Content-Encoding: gzip" (the tests' server does).
+gz=0
+for f in "$out"/*.html "$out"/*.js "$out"/*.wasm "$out"/*.ttf "$out"/*.webmanifest; do
+  gzip -9 -n -k -f "$f"
+  case "$f" in */sw.js|*.webmanifest) ;; *) gz=$((gz + $(stat -c %s "$f.gz"))) ;; esac
+done
 echo "tilefall web: $out ($((gz / 1024)) KiB gzip for script, wasm, page and fonts)"
 
 if [ "$build_only" = 0 ]; then

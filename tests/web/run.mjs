@@ -68,6 +68,14 @@ await check("the title appears", async () => {
   console.log(`     first drawn title frame ${Date.now() - navigated} ms after navigation`);
 });
 
+await check("the loading screen shows a bar that fills as the game arrives, and goes with the first frame", async () => {
+  const shares = await page.evaluate(() => window.tilefallProgress || []);
+  assert(shares.length >= 2, `the bar moved ${shares.length} times`);
+  assert(shares.every((v, i) => i === 0 || v >= shares[i - 1]), "the bar went back: " + shares.join(", "));
+  assert(shares[shares.length - 1] >= 0.9, "the bar stopped at " + shares[shares.length - 1]);
+  assert(await page.evaluate(() => !document.getElementById("loading")), "the loading screen stayed over the game");
+});
+
 // The canvas's colour [r, g, b] under a point of the page (CSS pixels).
 const pixelAt = (point) => page.evaluate(({ x, y }) => {
   const c = document.getElementById("game"), r = c.getBoundingClientRect();
@@ -274,6 +282,32 @@ await check("a reload keeps the best score", async () => {
   await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
   await play("Timed Button");
   await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
+});
+
+await check("the maskable app icon keeps everything but its background inside the safe circle", async () => {
+  const outside = await page.evaluate(async () => {
+    const manifest = await (await fetch("manifest.webmanifest")).json();
+    const entry = manifest.icons.find((i) => /maskable/.test(i.purpose || ""));
+    if (!entry) return "no maskable icon";
+    const img = new Image();
+    img.src = entry.src;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const x = c.getContext("2d");
+    x.drawImage(img, 0, 0);
+    const d = x.getImageData(0, 0, c.width, c.height).data, n = c.width, back = [d[0], d[1], d[2]];
+    let stray = 0, inside = 0;
+    for (let py = 0; py < n; py++)
+      for (let px = 0; px < n; px++) {
+        const i = (py * n + px) * 4, r = Math.hypot(px + 0.5 - n / 2, py + 0.5 - n / 2);
+        const differs = Math.abs(d[i] - back[0]) + Math.abs(d[i + 1] - back[1]) + Math.abs(d[i + 2] - back[2]) > 12;
+        if (r > 0.4 * n && differs) stray++;
+        if (r < 0.3 * n && differs) inside++;
+      }
+    return stray > 0 ? `${stray} pixels of the icon outside the safe circle` : inside === 0 ? "the icon is empty" : "";
+  });
+  assert(outside === "", outside);
 });
 
 // A tablet and a phone held sideways, each a fresh visit driven by touch.

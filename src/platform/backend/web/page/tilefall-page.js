@@ -319,6 +319,41 @@
   };
   if (!scenarioPage) setInterval(() => tfPage.persist(), 5000);
 
+  // The loading bar: the game's code as it arrives (most of the way), then its start.
+  window.tilefallProgress = [];
+  function progress(share) {
+    window.tilefallProgress.push(share);
+    const fill = document.getElementById("progress-fill");
+    if (fill) fill.style.width = Math.round(share * 100) + "%";
+  }
+  // The code is counted as it arrives (the page knows its size) while the browser
+  // compiles it from the same stream.
+  function instantiateWasm(imports, receive) {
+    const file = "tilefall.wasm", total = Number(document.documentElement.dataset.wasmBytes) || 0;
+    const fallback = () => fetch(file).then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
+    fetch(file).then((response) => {
+      let source = response;
+      if (total > 0 && response.body && response.body.tee) {
+        const [compile, count] = response.body.tee();
+        const reader = count.getReader();
+        let got = 0;
+        const pump = () => reader.read().then(({ done, value }) => {
+          if (done) return;
+          got += value.length;
+          progress(0.85 * Math.min(1, got / total));
+          pump();
+        }, () => {});
+        pump();
+        source = new Response(compile, { headers: { "Content-Type": "application/wasm" } });
+      }
+      return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(source, imports).catch(fallback) : fallback();
+    }).then((result) => {
+      progress(0.9);
+      receive(result.instance, result.module);
+    }, (e) => console.warn("the game could not be loaded:", e));
+    return {};
+  }
+
   // The game waits for its font so that the first frame already has its lettering.
   window.Module = {
     canvas,
@@ -326,8 +361,10 @@
     printErr: (t) => console.warn(t),
     preRun: [],
     noInitialRun: true,
+    instantiateWasm: scenarioPage ? undefined : instantiateWasm,
     onRuntimeInitialized() {
       window.tilefallRuntimeMs = performance.now();
+      progress(0.95);
       const start = scenarioPage ? () => { window.tilefallReady = true; } : () => Module.callMain([]);
       if (document.fonts && document.fonts.load)
         Promise.all([document.fonts.load('700 20px "Quicksand"'), document.fonts.load('500 20px "Quicksand"')]).then(start, start);
