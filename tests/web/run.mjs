@@ -246,6 +246,34 @@ await check("a page hidden within the frame of a tap still pauses the game and s
   await traceHas(page, /OnApplicationPause : False/, 5000);
 });
 
+// Hides the page and shows it again: the game pauses, saves and comes back.
+async function hideAndShow() {
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForTimeout(300);  // the write-back's answer
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+}
+
+await check("a save whose write-back to the browser's storage fails shows the save notice, until one succeeds", async () => {
+  await page.waitForTimeout(500);
+  let n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.evaluate(() => {
+    window.realSyncfs = FS.syncfs;
+    FS.syncfs = (populate, done) => (populate ? window.realSyncfs(populate, done) : setTimeout(() => done(new Error("quota")), 0));
+  });
+  await hideAndShow();
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /save-notice shown/.test(l)), n, { timeout: 5000 });
+  n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.evaluate(() => { FS.syncfs = window.realSyncfs; });
+  await hideAndShow();
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /save-notice hidden/.test(l)), n, { timeout: 5000 });
+});
+
 await check("the hint button and the H key ring a poppable group", async () => {
   await page.waitForTimeout(500);
   for (const ask of ["button", "key"]) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -23,6 +24,13 @@ enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, To
             Copied };  // Copied: {kind, request, copied 0 or 1, 0}
 
 void (*g_storageReady)(bool) = nullptr;
+
+// The browser's answers to the folder's write-backs: a save is kept only once its
+// write-back has been, so a failed one counts as a failed save.
+struct WriteBacks {
+    std::uint64_t failures = 0;
+    bool lastFailed = false;
+} g_writeBacks;
 
 }  // namespace
 
@@ -51,6 +59,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
     if (g_storageReady) g_storageReady(ok != 0);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_written_back(int ok) {
+    if (!ok) ++g_writeBacks.failures;
+    g_writeBacks.lastFailed = !ok;
+}
+
 namespace tf::web {
 
 void MountStorage(void (*ready)(bool)) {
@@ -74,7 +87,14 @@ public:
         if (saved) PersistStorage();
         return saved;
     }
-    SaveRecord saveRecord() const override { return inner_->saveRecord(); }
+    // The file's saves and the browser's write-backs of them together: the save
+    // notice shows for either failing, and goes once both have succeeded again.
+    SaveRecord saveRecord() const override {
+        SaveRecord r = inner_->saveRecord();
+        r.failures += g_writeBacks.failures;
+        r.lastFailed = r.lastFailed || g_writeBacks.lastFailed;
+        return r;
+    }
 
 private:
     std::unique_ptr<Store> inner_;

@@ -288,6 +288,7 @@
       FS.syncfs(false, (err) => {
         persisting = false;
         if (err) console.warn("saved data could not be written:", err);
+        if (Module._tf_web_written_back) Module._tf_web_written_back(err ? 0 : 1);
         window.tilefallPersisted = (window.tilefallPersisted || 0) + 1;
         if (persistAgain) { persistAgain = false; tfPage.persist(); }
       });
