@@ -2,7 +2,7 @@
 # Sets up, then builds and runs every test: the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the thread stress test
 # under ThreadSanitizer, a clang build that must compile without a warning, and
-# the web build in a real browser.
+# the web build in a real browser, its frames checked against the desktop's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -31,6 +31,12 @@ cmake --build --preset clang
 
 # The web version, played in Chromium with a phone's viewport.
 scripts/web.sh --build-only
-( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs )
+# The same frames drawn by the web build in Chromium and by the desktop's software
+# renderer must match (build/web-pictures keeps the pictures of a frame that does not).
+( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs && node pictures.mjs )
+# The checked web build (UndefinedBehaviorSanitizer, bounds- and alignment-checked
+# memory, runtime assertions) through the same browser tests: a fault stops the page.
+scripts/web.sh --build-only --sanitize
+( cd tests/web && TILEFALL_WEB=build/web-san node run.mjs && TILEFALL_WEB=build/web-san node pictures.mjs )
 
 echo "tilefall: all tests passed"

@@ -4,6 +4,7 @@
 // game's trace and ask where an object or a board cell is on screen, for tests.
 #include <emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,9 @@
 #include "app/game_setup.h"
 #include "app/host.h"
 #include "app/stream_trace.h"
+#include "frontend/popup_manager.h"
+#include "frontend/screen_over_everything.h"
+#include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/backend/web/web_platform.h"
 #include "platform/backend/web/web_renderer.h"
@@ -61,8 +65,16 @@ void Start(bool loaded) {
     g_game->trace = std::make_unique<PageTraceSink>(engine);
     tf::trace::SetSink(g_game->trace.get());
     engine.SetRenderer(&g_game->renderer);
+    tf::web::FollowCanvas(engine);  // the title is laid out for the page's real canvas
     engine.LoadSceneNow(0);
-    tf::web::RunPageLoop(engine);
+    tf::web::RunPageLoop(engine, [&engine] {
+        // A game, a popup of either presenter, or a screen over everything (consent,
+        // an advert) answers the back key; the title alone leaves the page on it.
+        const tf::PopupManager* popups = tf::PopupManager::instance.get();
+        const tf::UIManager* ui = tf::UIManager::instance();
+        return engine.activeScene() == 1 || (popups && popups->isPopuped()) || (ui && ui->popupShown) ||
+               tf::ScreenOverEverything(engine) != nullptr;
+    });
 }
 
 bool ToScreen(tf::Vec3 world) {
@@ -81,6 +93,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_object_point(const char* name) {
     if (!g_game) return nullptr;
     tf::GameObject* go = g_game->engine().Find(name);
     if (!go || !go->activeInHierarchy() || !ToScreen(go->position())) return nullptr;
+    return g_point;
+}
+
+// Canvas pixels across and up of a shown object's picture; 0 when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE float* tf_web_object_size(const char* name) {
+    if (!g_game) return nullptr;
+    tf::GameObject* go = g_game->engine().Find(name);
+    tf::Camera* camera = tf::Camera::main();
+    auto* graphic = go && go->activeInHierarchy() ? go->GetComponent<tf::Graphic>() : nullptr;
+    if (!graphic || !graphic->sprite() || !camera) return nullptr;
+    const tf::Vec2 units = graphic->size().x > 0 ? graphic->size() : graphic->sprite()->worldSize;
+    const tf::Vec3 scale = go->lossyScale();
+    const float pixelsPerUnit = static_cast<float>(g_game->engine().screenHeight()) / (2 * camera->orthographicSize);
+    g_point[0] = std::abs(units.x * scale.x) * pixelsPerUnit;
+    g_point[1] = std::abs(units.y * scale.y) * pixelsPerUnit;
     return g_point;
 }
 

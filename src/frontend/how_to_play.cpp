@@ -3,6 +3,8 @@
 
 #include "frontend/play_options.h"
 #include "frontend/popup_manager.h"
+#include "frontend/screen_over_everything.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 
 namespace tf {
@@ -15,8 +17,9 @@ void HowToPlay::Start() {
 
 void HowToPlay::ShowFirstRun() {
     PopupManager* p = PopupManager::instance.get();
-    // Another popup got there first: try again shortly rather than close it.
-    if (p && p->isPopuped()) {
+    // Another popup, or a screen over everything (the consent form at a first start),
+    // got there first: try again shortly rather than open beneath or over it.
+    if ((p && p->isPopuped()) || ScreenOverEverything(*gameObject()->engine())) {
         Invoke("ShowFirstRun", kFirstRunDelay);
         return;
     }

@@ -244,7 +244,7 @@ void KeyboardNavigator::Update() {
         } else if (key == KeyCode::P && !in.ctrl()) {
             if (onPauseKey) onPauseKey();
         } else if (key == KeyCode::Q && in.ctrl()) {
-            if (onQuitKey) onQuitKey();
+            if (onQuitKey && gameObject()->engine()->canQuit) onQuitKey();
         } else if ((key == KeyCode::N && in.ctrl()) || (key == KeyCode::F2 && !in.ctrl())) {
             if (onNewGameKey && !gameObject()->engine()->ModalScreenShown()) onNewGameKey();
         } else if (key == KeyCode::Escape) {

@@ -102,7 +102,7 @@ void TitleMain::Update() {
     if (!popups) return;
     if (popups->isPopuped())
         popups->closeCurrentPopup();
-    else
+    else if (gameObject()->engine()->canQuit)
         popups->showThisPop(gameQuitPop, false);
 }
 
@@ -191,7 +191,15 @@ void TitleMain::lateAudioSetting() {
 }
 
 void TitleMain::showMoreGamesPop() {
-    if (PopupManager* popups = Popups()) popups->showThisPop(moreGamePop, false);
+    PopupManager* popups = Popups();
+    if (!popups) return;
+    // Never over what the player opened (a games-service screen, a popup) or over a
+    // screen over everything (consent, an advert): it waits until they are gone.
+    if (popups->isPopuped() || ScreenOverEverything(*gameObject()->engine())) {
+        Invoke("showMoreGamesPop", 1);
+        return;
+    }
+    popups->showThisPop(moreGamePop, false);
 }
 
 void TitleMain::OnOtherGameButton(const std::string& buttonName, const std::string& address) {

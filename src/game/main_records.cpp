@@ -82,8 +82,12 @@ std::string Main::DailyResult() const { return DailyResultLine(dailyDate, score,
 
 void Main::OnCopyResultButton() {
     if (!dailyGame) return;
-    gameObject()->engine()->SetClipboardText(DailyResult());
-    SetCopyCaption("Copied");
+    // "Copied" only once the clipboard has the line; the game may have left the
+    // scene by the time a slow clipboard answers.
+    Ref<Main> self(this);
+    gameObject()->engine()->SetClipboardText(DailyResult(), [self](bool copied) {
+        if (self) self->SetCopyCaption(copied ? "Copied" : "Not copied");
+    });
 }
 
 void Main::SetCopyCaption(const std::string& caption) {

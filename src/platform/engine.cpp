@@ -49,9 +49,12 @@ void Engine::OpenURL(const std::string& url) {
     if (urlOpener) urlOpener(url);
 }
 
-void Engine::SetClipboardText(const std::string& text) {
+void Engine::SetClipboardText(const std::string& text, std::function<void(bool)> done) {
     trace::Emit("clipboard", trace::Quote(text));
-    if (clipboardSetter) clipboardSetter(text);
+    if (clipboardSetter)
+        clipboardSetter(text, std::move(done));
+    else if (done)
+        done(true);
 }
 
 // ---------------------------------------------------------------- input

@@ -196,14 +196,24 @@ public:
     // ---- services
     Services services;
     bool quitRequested = false;
+    // Whether the program can quit at all: a web page cannot close itself, so there
+    // the game offers no way to quit (no quit popup; the browser leaves the page).
+    bool canQuit = true;
+    // Screen pixels per point of the display's own measure (a page's CSS pixel): 3 on
+    // a phone's page at device scale 3, 1 in a window. Things of a fixed physical size
+    // (an advert banner of 320 x 50 points) are sized by it.
+    float displayScale = 1;
     // Opening a web or store address: traced ("open-url"), then handed to the back
     // end's opener; with none installed (headless runs) nothing is opened.
     void OpenURL(const std::string& url);
     std::function<void(const std::string&)> urlOpener;
     // Copying text for the player to paste: traced ("clipboard"), then handed to the
-    // back end's clipboard; with none installed (headless runs) nothing is copied.
-    void SetClipboardText(const std::string& text);
-    std::function<void(const std::string&)> clipboardSetter;
+    // back end's clipboard, which calls done (on the main thread, maybe frames later:
+    // a page's clipboard answers asynchronously) with whether the text was copied.
+    // With none installed (headless runs) nothing is copied and done(true) runs at
+    // once, the trace standing in for the clipboard.
+    void SetClipboardText(const std::string& text, std::function<void(bool copied)> done = {});
+    std::function<void(const std::string&, std::function<void(bool)>)> clipboardSetter;
 
     // Display and input settings a scene may choose; the window back end follows them.
     int vSyncCount = 0;        // 0: no waiting for the display's refresh (the back ends start so)

@@ -21,7 +21,8 @@ const Color kRow = Rgba(255, 255, 255, 26);
 const Color kCaption = Rgba(200, 210, 255);
 const Color kGold = Rgba(255, 214, 92);
 
-// Where the camera looks and how many world units one screen pixel covers.
+// Where the camera looks and how many world units one point of the display covers
+// (a screen pixel in a window, a CSS pixel on a page).
 struct View {
     Vec3 centre{0, 0, 0};
     float unitsPerPixel = 1;
@@ -33,7 +34,7 @@ View ViewOf(Engine& e) {
         v.centre = cam->gameObject()->position();
         v.halfHeight = cam->orthographicSize;
     }
-    v.unitsPerPixel = 2 * v.halfHeight / static_cast<float>(std::max(1, e.screenHeight()));
+    v.unitsPerPixel = 2 * v.halfHeight / static_cast<float>(std::max(1, e.screenHeight())) * std::max(1.0f, e.displayScale);
     return v;
 }
 
@@ -214,7 +215,11 @@ GameObject* GameStyleSdkScreens::BuildConsentForm(Engine& e, std::function<void(
 
 GameObject* GameStyleSdkScreens::BuildBanner(Engine& e, const HouseAd& ad) {
     View v = ViewOf(e);
-    const float w = 320 * v.unitsPerPixel, h = 50 * v.unitsPerPixel, u = v.unitsPerPixel;
+    // 320 x 50 points, as the advertising SDKs' banners, shrunk only on a screen
+    // narrower than that.
+    const float viewWidth = 2 * v.halfHeight * static_cast<float>(e.screenWidth()) / static_cast<float>(std::max(1, e.screenHeight()));
+    const float u = std::min(v.unitsPerPixel, viewWidth / 320);
+    const float w = 320 * u, h = 50 * u;
     ModeLook look = LookOf(ad.mode);
     look.face = FaceUnderWhite(look.face);  // white words on it
     GameObject* root = MakeObject(e, nullptr, "House Banner", {v.centre.x, v.centre.y - v.halfHeight + h / 2, -30});

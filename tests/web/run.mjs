@@ -4,55 +4,21 @@
 // with the network cut after the first visit, and a screenshot goes under docs/.
 // Usage: node run.mjs [--screenshot FILE]
 import { chromium } from "playwright-core";
-import http from "node:http";
-import fs from "node:fs";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
+import { assert, checker, chromiumFlags, findChromium, serve, webBuild } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../../build/web");
+const root = webBuild(path.resolve(here, "../.."));
 const shotArg = process.argv.indexOf("--screenshot");
 const screenshot = shotArg > 0 ? process.argv[shotArg + 1] : null;
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
-                ".ttf": "font/ttf", ".webmanifest": "application/manifest+json" };
 
-function findChromium() {
-  if (process.env.TILEFALL_CHROMIUM) return process.env.TILEFALL_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch (_) {}
-  }
-  throw new Error("no Chromium on PATH (set TILEFALL_CHROMIUM)");
-}
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://x");
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-let failures = 0;
 let lastPage = null;
-async function check(name, fn) {
-  const started = Date.now();
-  try { await fn(); console.log(`ok   ${name} (${Date.now() - started} ms)`); }
-  catch (e) {
-    failures++;
-    console.log(`FAIL ${name}: ${e.message}`);
-    const tail = await lastPage?.evaluate(() => (window.tilefallTrace || []).slice(-25)).catch(() => []);
-    for (const l of tail || []) console.log("     | " + l);
-  }
-}
-function assert(cond, message) { if (!cond) throw new Error(message); }
+const tests = checker(async () => {
+  const tail = await lastPage?.evaluate(() => (window.tilefallTrace || []).slice(-25)).catch(() => []);
+  for (const l of tail || []) console.log("     | " + l);
+});
+const check = tests.check;
 
 const traceHas = (page, pattern, timeout = 15000) =>
   page.waitForFunction((p) => (window.tilefallTrace || []).some((l) => new RegExp(p).test(l)), pattern.source,
@@ -85,11 +51,9 @@ function groups(board) {
   return out.sort((a, b) => b.length - a.length);
 }
 
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"];
-const server = await serve();
+const server = await serve(root);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
 const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                            isMobile: true, hasTouch: true });
 const page = await context.newPage();
@@ -102,6 +66,48 @@ await check("the title appears", async () => {
   await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall && window.tilefall.objectPoint("Main"),
                              null, { timeout: 20000 });
   console.log(`     first drawn title frame ${Date.now() - navigated} ms after navigation`);
+});
+
+await check("the loading screen shows a bar that fills as the game arrives, and goes with the first frame", async () => {
+  const shares = await page.evaluate(() => window.tilefallProgress || []);
+  assert(shares.length >= 2, `the bar moved ${shares.length} times`);
+  assert(shares.every((v, i) => i === 0 || v >= shares[i - 1]), "the bar went back: " + shares.join(", "));
+  assert(shares[shares.length - 1] >= 0.9, "the bar stopped at " + shares[shares.length - 1]);
+  assert(await page.evaluate(() => !document.getElementById("loading")), "the loading screen stayed over the game");
+});
+
+// The canvas's colour [r, g, b] under a point of the page (CSS pixels).
+const pixelAt = (point) => page.evaluate(({ x, y }) => {
+  const c = document.getElementById("game"), r = c.getBoundingClientRect();
+  const px = Math.round((x - r.left) * c.width / r.width), py = Math.round((y - r.top) * c.height / r.height);
+  return Array.from(c.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
+}, point);
+const objectPoint = (name) => page.evaluate((n) => window.tilefall.objectPoint(n), name);
+
+// The corner buttons of the title (64 units wide, their centres 262 units from the
+// middle of a 650-unit wide view) lie wholly on the canvas.
+async function cornersOnCanvas(what) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById("game").getBoundingClientRect();
+    return { left: r.left, right: r.right, width: r.width };
+  });
+  const half = 32 * rect.width / 649.8;
+  for (const name of ["Statistics Button", "Info Button"]) {
+    const p = await objectPoint(name);
+    assert(p, `${what}: no ${name}`);
+    assert(p.x - half >= rect.left - 1 && p.x + half <= rect.right + 1,
+           `${what}: ${name} at x ${p.x.toFixed(1)} is cut by the canvas's edge (${rect.left.toFixed(1)}..${rect.right.toFixed(1)})`);
+  }
+}
+
+await check("the title fits the phone's screen, and again after the phone is turned and back", async () => {
+  await cornersOnCanvas("at the start");
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(400);
+  await cornersOnCanvas("turned");
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(400);
+  await cornersOnCanvas("turned back");
 });
 
 await check("the first visit asks for advert consent, and the answer is kept", async () => {
@@ -118,6 +124,34 @@ await check("the first visit then shows how to play, and Next leads through its 
     await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Guide Next")));
   }
   await page.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
+});
+
+await check("the settings popup is drawn, and a touch on a checkbox turns it on and off again", async () => {
+  await page.waitForTimeout(600);
+  await tapAt(page, await objectPoint("Settings Button"));
+  await page.waitForFunction(() => !!window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
+  await page.waitForTimeout(700);  // the popup grows in
+  const box = await objectPoint("Shapes checkbox"), close = await objectPoint("Close Button");
+  // The panel's own purple beside the checkbox, not a bare or wrongly coloured one.
+  const [pr, pg, pb] = await pixelAt({ x: box.x - 40, y: box.y - 45 });
+  assert(pb > pr + 30 && pb > pg + 30, `the panel beside the checkbox is rgb(${pr}, ${pg}, ${pb}), not the panel's purple`);
+  assert(close.y - box.y > 100, "the checkbox sits where the close button is: the popup's rows are not laid out");
+  // Inside the circle, above and left of its middle, where the tick does not pass.
+  const face = { x: box.x - 9, y: box.y - 12 };
+  const off = await pixelAt(face);
+  for (const [want, green] of [["on", true], ["off", false]]) {
+    const n = await page.evaluate(() => window.tilefallTraceMark());
+    await tapAt(page, box);
+    await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /OnShapes|Shapes/i.test(l)), n, { timeout: 3000 })
+      .catch(() => {});
+    await page.waitForTimeout(300);
+    assert(await page.evaluate(() => !!window.tilefall.objectPoint("Shapes checkbox")), `a tap to turn it ${want} closed the popup`);
+    const [r, g, b] = await pixelAt(face);
+    if (green) assert(g > r + 40 && g > b + 20, `turned on, the checkbox is rgb(${r}, ${g}, ${b}), not green`);
+    else assert(Math.abs(r - off[0]) + Math.abs(g - off[1]) + Math.abs(b - off[2]) < 40, `turned off again, it is rgb(${r}, ${g}, ${b})`);
+  }
+  await tapAt(page, close);
+  await page.waitForFunction(() => !window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
 });
 
 async function play(modeButton, expect = null) {
@@ -174,6 +208,72 @@ await check("the pause popup opens and closes", async () => {
                              { timeout: 5000 });
 });
 
+await check("the phone's back gesture pauses the game, then closes the pause popup, and never leaves the page", async () => {
+  await page.waitForTimeout(800);
+  const url = page.url();
+  let n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.goBack({ waitUntil: "commit", timeout: 3000 }).catch(() => {});
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup-show "Pause/.test(l)), n, { timeout: 5000 });
+  await page.waitForTimeout(800);
+  n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.goBack({ waitUntil: "commit", timeout: 3000 }).catch(() => {});
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /popup-close "Pause/.test(l)), n, { timeout: 5000 });
+  assert(page.url() === url, `the page left for ${page.url()}`);
+  assert(await page.evaluate(() => window.tilefall.board().replace(/\./g, "").length > 0), "the board is gone");
+});
+
+await check("a page hidden within the frame of a tap still pauses the game and saves", async () => {
+  await page.waitForTimeout(500);
+  const n = await page.evaluate(() => window.tilefallTraceMark());
+  const cell = await page.evaluate(() => window.tilefall.cellPoint(0, 0));
+  // The tap and the hide in one task: no animation frame comes between them.
+  await page.evaluate(({ x, y }) => {
+    const c = document.getElementById("game");
+    for (const type of ["pointerdown", "pointerup"])
+      c.dispatchEvent(new PointerEvent(type, { pointerType: "touch", pointerId: 41, clientX: x, clientY: y, bubbles: true,
+                                               cancelable: true, isPrimary: true }));
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, cell);
+  const lines = await page.evaluate((k) => window.tilefallTraceSince(k), n);
+  const paused = lines.findIndex((l) => /OnApplicationPause : True/.test(l));
+  assert(paused >= 0, "no pause while the page was hidden: " + lines.slice(-5).join(" / "));
+  assert(lines.slice(paused).some((l) => /store-save/.test(l)), "the pause saved nothing");
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await traceHas(page, /OnApplicationPause : False/, 5000);
+});
+
+// Hides the page and shows it again: the game pauses, saves and comes back.
+async function hideAndShow() {
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForTimeout(300);  // the write-back's answer
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+}
+
+await check("a save whose write-back to the browser's storage fails shows the save notice, until one succeeds", async () => {
+  await page.waitForTimeout(500);
+  let n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.evaluate(() => {
+    window.realSyncfs = FS.syncfs;
+    FS.syncfs = (populate, done) => (populate ? window.realSyncfs(populate, done) : setTimeout(() => done(new Error("quota")), 0));
+  });
+  await hideAndShow();
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /save-notice shown/.test(l)), n, { timeout: 5000 });
+  n = await page.evaluate(() => window.tilefallTraceMark());
+  await page.evaluate(() => { FS.syncfs = window.realSyncfs; });
+  await hideAndShow();
+  await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /save-notice hidden/.test(l)), n, { timeout: 5000 });
+});
+
 await check("the hint button and the H key ring a poppable group", async () => {
   await page.waitForTimeout(500);
   for (const ask of ["button", "key"]) {
@@ -212,6 +312,85 @@ await check("a reload keeps the best score", async () => {
   await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
 });
 
+await check("the maskable app icon keeps everything but its background inside the safe circle", async () => {
+  const outside = await page.evaluate(async () => {
+    const manifest = await (await fetch("manifest.webmanifest")).json();
+    const entry = manifest.icons.find((i) => /maskable/.test(i.purpose || ""));
+    if (!entry) return "no maskable icon";
+    const img = new Image();
+    img.src = entry.src;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const x = c.getContext("2d");
+    x.drawImage(img, 0, 0);
+    const d = x.getImageData(0, 0, c.width, c.height).data, n = c.width, back = [d[0], d[1], d[2]];
+    let stray = 0, inside = 0;
+    for (let py = 0; py < n; py++)
+      for (let px = 0; px < n; px++) {
+        const i = (py * n + px) * 4, r = Math.hypot(px + 0.5 - n / 2, py + 0.5 - n / 2);
+        const differs = Math.abs(d[i] - back[0]) + Math.abs(d[i + 1] - back[1]) + Math.abs(d[i + 2] - back[2]) > 12;
+        if (r > 0.4 * n && differs) stray++;
+        if (r < 0.3 * n && differs) inside++;
+      }
+    return stray > 0 ? `${stray} pixels of the icon outside the safe circle` : inside === 0 ? "the icon is empty" : "";
+  });
+  assert(outside === "", outside);
+});
+
+// A tablet and a phone held sideways, each a fresh visit driven by touch.
+async function freshVisit(viewport, deviceScaleFactor) {
+  const ctx = await browser.newContext({ viewport, deviceScaleFactor, isMobile: true, hasTouch: true });
+  const p = await ctx.newPage();
+  p.on("pageerror", (e) => console.log("page error:", e.message));
+  await p.goto(url);
+  await p.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall && window.tilefall.objectPoint("Main"),
+                          null, { timeout: 20000 });
+  return { ctx, p };
+}
+const pointIn = (p, name) => p.evaluate((n) => window.tilefall.objectPoint(n), name);
+async function startOneStageWithAdverts(p) {
+  await p.waitForFunction(() => !!window.tilefall.objectPoint("Consent Button"), null, { timeout: 10000 });
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "Consent Button")));
+  await p.waitForFunction(() => !!window.tilefall.objectPoint("Guide Popup"), null, { timeout: 10000 });
+  for (let card = 1; card <= 3; card++) {
+    await p.waitForTimeout(600);
+    await p.touchscreen.tap(...Object.values(await pointIn(p, "Guide Next")));
+  }
+  await p.waitForFunction(() => !window.tilefall.objectPoint("Guide Popup"), null, { timeout: 5000 });
+  await p.waitForTimeout(600);
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "1 Stage Button")));
+  await p.waitForTimeout(300);
+  await p.touchscreen.tap(...Object.values(await pointIn(p, "Play Button")));
+  await p.waitForFunction(() => window.tilefall.board().replace(/\./g, "").length === 100, null, { timeout: 20000 });
+}
+
+for (const [what, viewport, scale] of [["a tablet", { width: 820, height: 1180 }, 2],
+                                       ["a phone held sideways", { width: 844, height: 390 }, 3]]) {
+  await check(`on ${what}, touch plays, and the banner advert is 320 x 50 CSS pixels (or the canvas's width)`, async () => {
+    const { ctx, p } = await freshVisit(viewport, scale);
+    try {
+      await startOneStageWithAdverts(p);
+      await p.waitForFunction(() => !!window.tilefall.objectSize("Banner Face"), null, { timeout: 10000 });
+      const banner = await p.evaluate(() => window.tilefall.objectSize("Banner Face"));
+      const across = await p.evaluate(() => document.getElementById("game").getBoundingClientRect().width);
+      const want = Math.min(320, across);
+      assert(Math.abs(banner.w - want) < 4 && Math.abs(banner.h - want * 50 / 320) < 2,
+             `the banner is ${banner.w.toFixed(1)} x ${banner.h.toFixed(1)} CSS pixels on a canvas ${across.toFixed(1)} wide`);
+      await p.waitForTimeout(5000);  // the lay-in
+      const board = await p.evaluate(() => window.tilefall.board());
+      const group = groups(board)[0];
+      const cell = await p.evaluate(([x, y]) => window.tilefall.cellPoint(x, y), group[0]);
+      const n = await p.evaluate(() => window.tilefallTraceMark());
+      await p.touchscreen.tap(cell.x, cell.y);
+      await p.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /"Selection Tag" "\d+ blocks/.test(l)), n,
+                              { timeout: 5000 });
+    } finally {
+      await ctx.close();
+    }
+  });
+}
+
 await check("the game starts with the network cut after the first visit", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();  // now controlled by the service worker
@@ -227,5 +406,5 @@ await page.close();
 await context.close();
 await browser.close();
 server.close();
-console.log(failures ? `web tests: ${failures} failed` : "web tests: all passed");
-process.exit(failures ? 1 : 0);
+console.log(tests.failures ? `web tests: ${tests.failures} failed` : "web tests: all passed");
+process.exit(tests.failures ? 1 : 0);

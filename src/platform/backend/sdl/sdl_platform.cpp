@@ -639,8 +639,10 @@ int RunWindowLoop(Engine& engine, SdlPlatform& platform, LoopClock* loopClock) {
             if (SDL_OpenURL(url.c_str()) != 0) log::Warn("cannot open " + url + ": " + SDL_GetError());
         };
     if (!engine.clipboardSetter)
-        engine.clipboardSetter = [](const std::string& text) {
-            if (SDL_SetClipboardText(text.c_str()) != 0) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+        engine.clipboardSetter = [](const std::string& text, const std::function<void(bool)>& done) {
+            const bool copied = SDL_SetClipboardText(text.c_str()) == 0;
+            if (!copied) log::Warn(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+            if (done) done(copied);
         };
     using Clock = LoopClock::Clock;
     constexpr double kStep = 1.0 / 60;  // game time per frame, whatever the pacing

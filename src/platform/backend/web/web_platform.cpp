@@ -8,16 +8,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/components.h"
 
 namespace {
 
-enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey };
+enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey,
+            Copied };  // Copied: {kind, request, copied 0 or 1, 0}
 
 void (*g_storageReady)(bool) = nullptr;
+
+// The browser's answers to the folder's write-backs: a save is kept only once its
+// write-back has been, so a failed one counts as a failed save.
+struct WriteBacks {
+    std::uint64_t failures = 0;
+    bool lastFailed = false;
+} g_writeBacks;
 
 }  // namespace
 
@@ -35,11 +48,20 @@ EM_JS(void, tf_web_persist, (), { tfPage.persist(); });
 EM_JS(int, tf_web_take_events, (int* out, int maxRecords), { return tfPage.takeEvents(HEAP32, out >> 2, maxRecords); });
 EM_JS(int, tf_web_canvas_w, (), { return tfPage.canvas.width; });
 EM_JS(int, tf_web_canvas_h, (), { return tfPage.canvas.height; });
+EM_JS(double, tf_web_device_scale, (), { return tfPage.canvas.width / Math.max(1, tfPage.canvas.getBoundingClientRect().width); });
 EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
+EM_JS(void, tf_web_copy, (int request, const char* text), { tfPage.copy(request, UTF8ToString(text)); });
+EM_JS(void, tf_web_open, (const char* url), { tfPage.open(UTF8ToString(url)); });
+EM_JS(void, tf_web_take_back, (int taken), { tfPage.takeBack(taken); });
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
     if (g_storageReady) g_storageReady(ok != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_written_back(int ok) {
+    if (!ok) ++g_writeBacks.failures;
+    g_writeBacks.lastFailed = !ok;
 }
 
 namespace tf::web {
@@ -65,7 +87,14 @@ public:
         if (saved) PersistStorage();
         return saved;
     }
-    SaveRecord saveRecord() const override { return inner_->saveRecord(); }
+    // The file's saves and the browser's write-backs of them together: the save
+    // notice shows for either failing, and goes once both have succeeded again.
+    SaveRecord saveRecord() const override {
+        SaveRecord r = inner_->saveRecord();
+        r.failures += g_writeBacks.failures;
+        r.lastFailed = r.lastFailed || g_writeBacks.lastFailed;
+        return r;
+    }
 
 private:
     std::unique_ptr<Store> inner_;
@@ -86,7 +115,27 @@ struct Loop {
     Vec2 mouse;
     bool held = false;
     int nextFinger = 0;
+    // Clipboard writes the page has not answered yet, by request number.
+    std::vector<std::pair<int, std::function<void(bool)>>> copies;
+    int nextCopy = 1;
+    std::function<bool()> backTaken;
+    bool backHeld = false;  // the page holds a history entry for the game's back key
 };
+
+}  // namespace
+
+void FollowCanvas(Engine& engine) {
+    engine.displayScale = static_cast<float>(tf_web_device_scale());
+    const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
+    const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
+    if (w <= 0 || h <= 0 || (w == oldW && h == oldH)) return;
+    engine.SetScreenSize(w, h);
+    // A turned phone or a resized window: the running scene keeps showing its whole width.
+    FitViewToScreen(engine, oldW, oldH);
+    engine.ForceRedraw();
+}
+
+namespace {
 
 Vec2 ToScreen(int x, int y) {
     // Lower-left origin, y up: the top row of the canvas is height - 1.
@@ -175,6 +224,15 @@ FrameInput BuildInput(Loop& loop) {
                 break;
             case BackKey: in.keysDown.push_back(KeyCode::Escape); break;
             case HintKey: in.keysDown.push_back(KeyCode::H); break;
+            case Copied:
+                for (auto it = loop.copies.begin(); it != loop.copies.end(); ++it)
+                    if (it->first == e[1]) {
+                        auto done = std::move(it->second);
+                        loop.copies.erase(it);
+                        if (done) done(e[2] != 0);
+                        break;
+                    }
+                break;
             case Hidden:
                 if (!loop.hidden) engine.QueueAppPause(true);
                 loop.hidden = true;
@@ -202,11 +260,7 @@ void OnAnimationFrame(void* arg) {
     const double now = emscripten_get_now() / 1000.0;
     constexpr double kStep = 1.0 / 60.0;
     TakePageEvents(loop);
-    const int w = tf_web_canvas_w(), h = tf_web_canvas_h();
-    if (w > 0 && h > 0 && (w != engine.screenWidth() || h != engine.screenHeight())) {
-        engine.SetScreenSize(w, h);
-        engine.ForceRedraw();
-    }
+    FollowCanvas(engine);
     // Fixed game steps: as many as the time since the last animation frame owes,
     // at most four, so a stalled page does not fast-forward the game.
     loop.owed = loop.last < 0 ? kStep : std::min(loop.owed + (now - loop.last), 4 * kStep);
@@ -219,6 +273,11 @@ void OnAnimationFrame(void* arg) {
         ++steps;
     }
     if (steps > 0) tf_web_frame_drawn(static_cast<double>(engine.frameCount()));
+    if (loop.backTaken && steps > 0) {
+        const bool taken = loop.backTaken();
+        if (taken != loop.backHeld) tf_web_take_back(taken ? 1 : 0);
+        loop.backHeld = taken;
+    }
     if (engine.quitRequested) {
         PersistStorage();
         engine.quitRequested = false;  // a page cannot close itself; the title stays
@@ -230,14 +289,21 @@ Loop g_loop;
 }  // namespace
 }  // namespace tf::web
 
-// The page hides before its next animation frame: one frame now delivers the
-// pause (and saves), since a hidden page gets no animation frames.
+// The page hides before its next animation frame: frames now deliver the pause
+// (and its save), since a hidden page gets no animation frames. A tap just before
+// holds its release back for a frame of its own, and the hide behind it: as many
+// frames run as it takes to reach the hide (a few at most).
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_frame_now() {
     using namespace tf::web;
     if (!g_loop.engine) return;
     TakePageEvents(g_loop);
-    g_loop.engine->SetInput(BuildInput(g_loop));
-    g_loop.engine->Frame(1.0 / 60.0);
+    auto hidePending = [] {
+        return std::any_of(g_loop.pending.begin(), g_loop.pending.end(), [](const auto& e) { return e[0] == Hidden; });
+    };
+    for (int i = 0; i < 8 && (i == 0 || hidePending()); ++i) {
+        g_loop.engine->SetInput(BuildInput(g_loop));
+        g_loop.engine->Frame(1.0 / 60.0);
+    }
 }
 
 namespace tf::web {
@@ -246,8 +312,18 @@ std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store) {
     return std::make_unique<PersistingStore>(std::move(store));
 }
 
-void RunPageLoop(Engine& engine) {
+void RunPageLoop(Engine& engine, std::function<bool()> backTaken) {
     g_loop.engine = &engine;
+    g_loop.backTaken = std::move(backTaken);
+    // The page's clipboard answers later; the answer comes back as a page event.
+    engine.clipboardSetter = [](const std::string& text, std::function<void(bool)> done) {
+        const int request = g_loop.nextCopy++;
+        g_loop.copies.emplace_back(request, std::move(done));
+        tf_web_copy(request, text.c_str());
+    };
+    engine.canQuit = false;  // a page cannot close itself: no quit popup, the browser leaves
+    // A store page opens beside the game, which keeps running in its own page.
+    engine.urlOpener = [](const std::string& url) { tf_web_open(url.c_str()); };
     emscripten_set_main_loop_arg(OnAnimationFrame, &g_loop, 0, 0);
 }
 

@@ -4,6 +4,7 @@
 // Screen positions are canvas pixels with the origin at the lower-left, as on the
 // desktop. A touch makes the engine's platform Android, so the phone's rules hold.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/engine.h"
@@ -23,7 +24,15 @@ void PersistStorage();
 // A store whose every save is also written back to the browser's storage.
 std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store);
 
+// Gives the engine the canvas's size (in device pixels), fitting a running scene's
+// view to it when it changed. Called before the first scene is built, so that the
+// scene is laid out for the real screen, and at every animation frame.
+void FollowCanvas(Engine& engine);
+
 // Runs the engine on the page's animation frames; returns at once, the page keeps it going.
-void RunPageLoop(Engine& engine);
+// backTaken tells, after each frame, whether the game now answers the back key (a
+// game or a popup is open): while it does, the page keeps a history entry of its own,
+// so the phone's back gesture reaches the game as its back key instead of leaving.
+void RunPageLoop(Engine& engine, std::function<bool()> backTaken = {});
 
 }  // namespace tf::web

@@ -30,6 +30,8 @@ EM_JS(void, tf_web_lettering, (const char* text, float x, float y, float w, floa
 EM_JS(void, tf_web_rendered, (double count), { tfPage.rendered(count); });
 EM_JS(int, tf_web_canvas_width, (), { return tfPage.canvas.width; });
 EM_JS(int, tf_web_canvas_height, (), { return tfPage.canvas.height; });
+EM_JS(void, tf_web_size_canvas, (int w, int h), { tfPage.sizeCanvas(w, h); });
+EM_JS(void, tf_web_keep_picture, (const char* name), { tfPage.keepPicture(UTF8ToString(name)); });
 // clang-format on
 
 namespace tf::web {
@@ -91,6 +93,9 @@ void WebRenderer::ForgetDeadSprites() {
 
 void WebRenderer::Render(const DrawList& list) {
     if (++renders_ % 256 == 0) ForgetDeadSprites();
+    if (size_ == Size::FollowFrame && list.screenWidth > 0 && list.screenHeight > 0 &&
+        (list.screenWidth != tf_web_canvas_width() || list.screenHeight != tf_web_canvas_height()))
+        tf_web_size_canvas(list.screenWidth, list.screenHeight);
     const float width = static_cast<float>(tf_web_canvas_width());
     const float height = static_cast<float>(tf_web_canvas_height());
     tf_web_begin(list.clearColor.r, list.clearColor.g, list.clearColor.b);
@@ -128,9 +133,13 @@ void WebRenderer::Render(const DrawList& list) {
     tf_web_rendered(static_cast<double>(renders_));
 }
 
-bool WebRenderer::SavePng(const std::string&, std::string& error) {
-    error = "the page keeps its own pictures: take a screenshot of the browser";
-    return false;
+bool WebRenderer::SavePng(const std::string& path, std::string& error) {
+    if (renders_ == 0) {
+        error = "nothing has been drawn yet";
+        return false;
+    }
+    tf_web_keep_picture(path.c_str());
+    return true;
 }
 
 }  // namespace tf::web

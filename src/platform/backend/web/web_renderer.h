@@ -13,9 +13,14 @@ namespace tf::web {
 
 class WebRenderer final : public Renderer {
 public:
-    WebRenderer() = default;
+    // Canvas: frames are drawn at the canvas's own size (the page sizes it to the
+    // screen). FollowFrame: the canvas is resized to each frame's screen size (a
+    // scenario run, whose screen is set by the scenario).
+    enum class Size { Canvas, FollowFrame };
+    explicit WebRenderer(Size size = Size::Canvas) : size_(size) {}
     ~WebRenderer() override;
     void Render(const DrawList& list) override;
+    // Keeps the last frame as the page's picture of that name (for tests).
     bool SavePng(const std::string& path, std::string& error) override;
     std::uint64_t renders() const { return renders_; }
 
@@ -29,6 +34,7 @@ private:
     void ForgetDeadSprites();
 
     std::unordered_map<const SpriteData*, Uploaded> sprites_;
+    Size size_;
     int nextId_ = 1;
     std::uint64_t renders_ = 0;
 };

@@ -1,9 +1,12 @@
 // The page side of Tilefall: sizes the canvas, queues pointer, touch, key and
 // visibility events for the game, draws what the game's renderer asks for, writes
 // the saved folder back to the browser's storage, starts sound on the first touch,
-// and keeps the game's trace for tests (window.tilefallTrace).
+// and keeps the game's trace for tests (window.tilefallTrace). On the test page of
+// scenario runs (window.tilefallScenarioPage set) the canvas takes each frame's size
+// and the pictures of `screenshot` lines are kept in window.tilefallPictures.
 "use strict";
 (function () {
+  const scenarioPage = !!window.tilefallScenarioPage;
   const canvas = document.getElementById("game");
   const ctx = canvas.getContext("2d", { alpha: false });
   const events = [];        // records of four integers: kind, pointer id, x, y
@@ -14,7 +17,8 @@
   let persisting = false, persistAgain = false;
 
   // Sound may only start after a gesture: keep every audio context the game makes
-  // so the first touch can resume them.
+  // so a touch can resume them. Mobile browsers count only the end of a touch (and
+  // a pointer's release) as the gesture, not its start.
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
     const Tracked = function (...args) { const c = new NativeAudioContext(...args); audioContexts.push(c); return c; };
@@ -35,8 +39,10 @@
     canvas.width = Math.max(1, Math.round(w * dpr));
     canvas.height = Math.max(1, Math.round(h * dpr));
   }
-  window.addEventListener("resize", fit);
-  fit();
+  if (!scenarioPage) {
+    window.addEventListener("resize", fit);
+    fit();
+  }
 
   function at(e) {
     const r = canvas.getBoundingClientRect();
@@ -44,13 +50,12 @@
             Math.round((e.clientY - r.top) * canvas.height / r.height)];
   }
   const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
-        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11;
+        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11, COPIED = 12;
   function push(kind, id, xy) { events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0); }
   const touchIds = new Map();
   let nextTouch = 0;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
-    resumeAudio();
     canvas.focus();
     if (canvas.setPointerCapture) try { canvas.setPointerCapture(e.pointerId); } catch (_) {}
     if (e.pointerType === "mouse") { if (e.button === 0) push(MOUSE_DOWN, 0, at(e)); return; }
@@ -67,13 +72,25 @@
     push(kind, touchIds.get(e.pointerId), at(e));
     touchIds.delete(e.pointerId);
   }
-  canvas.addEventListener("pointerup", (e) => { e.preventDefault(); release(e, TOUCH_UP); });
+  canvas.addEventListener("pointerup", (e) => { e.preventDefault(); resumeAudio(); release(e, TOUCH_UP); });
+  document.addEventListener("touchend", resumeAudio, { passive: true });
   canvas.addEventListener("pointercancel", (e) => release(e, TOUCH_CANCEL));
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // No double-tap zoom, no scrolling, no long-press menus.
   document.addEventListener("touchstart", (e) => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
   document.addEventListener("dblclick", (e) => e.preventDefault());
+  // The phone's back gesture: while the game answers the back key, the page keeps
+  // one history entry of its own above the game's page; going back from it is the
+  // back key, and the entry is put back while the game still wants it.
+  let backHeld = false, backWanted = false, leavingEntry = false;
+  window.addEventListener("popstate", () => {
+    if (leavingEntry) { leavingEntry = false; return; }
+    if (!backHeld) return;
+    backHeld = false;
+    push(BACK, 0, null);
+    if (backWanted) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+  });
   window.addEventListener("keydown", (e) => {
     if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
     else if ((e.key === "h" || e.key === "H") && !e.repeat) push(HINT_KEY, 0, null);
@@ -83,7 +100,15 @@
     // A hidden page gets no animation frames: deliver the pause now.
     if (document.hidden && window.Module && Module._tf_web_frame_now) Module._tf_web_frame_now();
   });
-  window.addEventListener("pagehide", () => tfPage.persist());
+  // Leaving the page (closed, or gone back from) pauses and saves even where no
+  // visibility change comes first.
+  window.addEventListener("pagehide", () => {
+    if (!document.hidden) {
+      push(HIDDEN, 0, null);
+      if (window.Module && Module._tf_web_frame_now) Module._tf_web_frame_now();
+    }
+    tfPage.persist();
+  });
 
   function css(r, g, b, a) {
     const c = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -124,6 +149,38 @@
       sprites.set(id, { image: c, w, h, tinted: new Map() });
     },
     release(id) { sprites.delete(id); },
+    takeBack(taken) {
+      backWanted = !!taken;
+      if (backWanted && !backHeld) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+      else if (!backWanted && backHeld) { backHeld = false; leavingEntry = true; history.back(); }
+    },
+    // The clipboard's answer comes back as an event: {COPIED, request, 1 or 0}.
+    copy(request, text) {
+      const answer = (ok) => events.push(COPIED, request, ok ? 1 : 0, 0);
+      const fallback = () => {
+        // Where the asynchronous clipboard is refused, the older copy command.
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("readonly", "");
+        area.style.position = "fixed"; area.style.opacity = "0";
+        document.body.appendChild(area);
+        area.select();
+        let ok = false;
+        try { ok = document.execCommand("copy"); } catch (_) {}
+        area.remove();
+        canvas.focus();
+        answer(ok);
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(text).then(() => answer(true), fallback);
+      else
+        fallback();
+    },
+    // In a new page, never in place of the game (noopener: the store cannot reach back).
+    open(url) {
+      if (!/^https:\/\//.test(url)) return;
+      window.open(url, "_blank", "noopener,noreferrer");
+    },
     begin(r, g, b) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
@@ -171,23 +228,30 @@
       ctx.fillStyle = css(r, g, b, a);
       ctx.fillText(str, x, y);
     },
+    // As the desktop letters a word: its ink, outline included (a tenth of the size
+    // outside the glyphs), fills the box in one direction and is centred in it.
     lettering(str, x, y, w, h, r, g, b, a, or, og, ob, oa) {
       if (w < 2 || h < 2) return;
       ctx.font = "700 100px " + fontFamily;
+      ctx.textAlign = "left";
+      ctx.textBaseline = "alphabetic";
       const m = ctx.measureText(str);
-      const inkW = m.width, inkH = (m.actualBoundingBoxAscent || 72) + (m.actualBoundingBoxDescent || 0);
-      const px = 100 * Math.min(w / inkW, h / inkH) * 0.9;
+      const rim = oa > 0 ? 10 : 0;
+      const inkW = (m.actualBoundingBoxLeft + m.actualBoundingBoxRight) + 2 * rim;
+      const inkH = (m.actualBoundingBoxAscent + m.actualBoundingBoxDescent) + 2 * rim;
+      if (!(inkW > 0 && inkH > 0)) return;
+      const k = Math.min(w / inkW, h / inkH), px = 100 * k;
       ctx.font = "700 " + px + "px " + fontFamily;
-      ctx.textAlign = "center";
-      ctx.textBaseline = "middle";
+      const ox = x + w / 2 - (m.actualBoundingBoxRight - m.actualBoundingBoxLeft) * k / 2;
+      const oy = y + h / 2 + (m.actualBoundingBoxAscent - m.actualBoundingBoxDescent) * k / 2;
       if (oa > 0) {
         ctx.lineJoin = "round";
         ctx.lineWidth = Math.max(1, px / 5);
         ctx.strokeStyle = css(or, og, ob, oa);
-        ctx.strokeText(str, x + w / 2, y + h / 2);
+        ctx.strokeText(str, ox, oy);
       }
       ctx.fillStyle = css(r, g, b, a);
-      ctx.fillText(str, x + w / 2, y + h / 2);
+      ctx.fillText(str, ox, oy);
     },
     rendered(count) {
       window.tilefallRenders = count;
@@ -196,6 +260,16 @@
       window.tilefallFirstFrameMs = performance.now();
       const l = document.getElementById("loading");
       if (l) l.remove();
+    },
+    sizeCanvas(w, h) {
+      canvas.width = w; canvas.height = h;
+      canvas.style.width = w + "px"; canvas.style.height = h + "px";
+    },
+    keepPicture(name) {
+      (window.tilefallPictures = window.tilefallPictures || {})[name] = canvas.toDataURL("image/png");
+    },
+    scenarioDone(code, trace, errors) {
+      window.tilefallScenarioResult = { code, trace, errors };
     },
     frameDrawn(frame) {
       window.tilefallFrames = frame;
@@ -214,6 +288,7 @@
       FS.syncfs(false, (err) => {
         persisting = false;
         if (err) console.warn("saved data could not be written:", err);
+        if (Module._tf_web_written_back) Module._tf_web_written_back(err ? 0 : 1);
         window.tilefallPersisted = (window.tilefallPersisted || 0) + 1;
         if (persistAgain) { persistAgain = false; tfPage.persist(); }
       });
@@ -232,11 +307,53 @@
   }
   window.tilefall = {
     objectPoint: (name) => pagePoint(Module.ccall("tf_web_object_point", "number", ["string"], [name])),
+    // CSS pixels across and up of a shown object's picture.
+    objectSize: (name) => {
+      const ptr = Module.ccall("tf_web_object_size", "number", ["string"], [name]);
+      if (!ptr) return null;
+      const r = canvas.getBoundingClientRect();
+      return { w: Module.HEAPF32[ptr >> 2] * r.width / canvas.width, h: Module.HEAPF32[(ptr >> 2) + 1] * r.height / canvas.height };
+    },
     cellPoint: (x, y) => pagePoint(Module._tf_web_cell_point(x, y)),
     board: () => Module.UTF8ToString(Module._tf_web_board()),
     audioStates: () => audioContexts.map((c) => c.state),
   };
-  setInterval(() => tfPage.persist(), 5000);
+  if (!scenarioPage) setInterval(() => tfPage.persist(), 5000);
+
+  // The loading bar: the game's code as it arrives (most of the way), then its start.
+  window.tilefallProgress = [];
+  function progress(share) {
+    window.tilefallProgress.push(share);
+    const fill = document.getElementById("progress-fill");
+    if (fill) fill.style.width = Math.round(share * 100) + "%";
+  }
+  // The code is counted as it arrives (the page knows its size) while the browser
+  // compiles it from the same stream.
+  function instantiateWasm(imports, receive) {
+    const file = "tilefall.wasm", total = Number(document.documentElement.dataset.wasmBytes) || 0;
+    const fallback = () => fetch(file).then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
+    fetch(file).then((response) => {
+      let source = response;
+      if (total > 0 && response.body && response.body.tee) {
+        const [compile, count] = response.body.tee();
+        const reader = count.getReader();
+        let got = 0;
+        const pump = () => reader.read().then(({ done, value }) => {
+          if (done) return;
+          got += value.length;
+          progress(0.85 * Math.min(1, got / total));
+          pump();
+        }, () => {});
+        pump();
+        source = new Response(compile, { headers: { "Content-Type": "application/wasm" } });
+      }
+      return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(source, imports).catch(fallback) : fallback();
+    }).then((result) => {
+      progress(0.9);
+      receive(result.instance, result.module);
+    }, (e) => console.warn("the game could not be loaded:", e));
+    return {};
+  }
 
   // The game waits for its font so that the first frame already has its lettering.
   window.Module = {
@@ -245,13 +362,16 @@
     printErr: (t) => console.warn(t),
     preRun: [],
     noInitialRun: true,
+    instantiateWasm: scenarioPage ? undefined : instantiateWasm,
     onRuntimeInitialized() {
       window.tilefallRuntimeMs = performance.now();
-      const start = () => Module.callMain([]);
-      if (document.fonts && document.fonts.load) document.fonts.load('700 20px "Quicksand"').then(start, start);
+      progress(0.95);
+      const start = scenarioPage ? () => { window.tilefallReady = true; } : () => Module.callMain([]);
+      if (document.fonts && document.fonts.load)
+        Promise.all([document.fonts.load('700 20px "Quicksand"'), document.fonts.load('500 20px "Quicksand"')]).then(start, start);
       else start();
     },
   };
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
+  if (!scenarioPage && "serviceWorker" in navigator && location.protocol !== "file:")
     window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
 })();
