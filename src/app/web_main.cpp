@@ -13,7 +13,6 @@
 #include "app/host.h"
 #include "app/stream_trace.h"
 #include "frontend/popup_manager.h"
-#include "frontend/screen_over_everything.h"
 #include "frontend/ui_manager.h"
 #include "game/main.h"
 #include "platform/backend/web/web_platform.h"
@@ -73,7 +72,7 @@ void Start(bool loaded) {
         const tf::PopupManager* popups = tf::PopupManager::instance.get();
         const tf::UIManager* ui = tf::UIManager::instance();
         return engine.activeScene() == 1 || (popups && popups->isPopuped()) || (ui && ui->popupShown) ||
-               tf::ScreenOverEverything(engine) != nullptr;
+               engine.ModalScreenShown() != nullptr;
     });
 }
 

@@ -3,7 +3,6 @@
 
 #include "frontend/play_options.h"
 #include "frontend/popup_manager.h"
-#include "frontend/screen_over_everything.h"
 #include "platform/engine.h"
 #include "platform/core/log.h"
 
@@ -19,7 +18,7 @@ void HowToPlay::ShowFirstRun() {
     PopupManager* p = PopupManager::instance.get();
     // Another popup, or a screen over everything (the consent form at a first start),
     // got there first: try again shortly rather than open beneath or over it.
-    if ((p && p->isPopuped()) || ScreenOverEverything(*gameObject()->engine())) {
+    if ((p && p->isPopuped()) || gameObject()->engine()->ModalScreenShown()) {
         Invoke("ShowFirstRun", kFirstRunDelay);
         return;
     }

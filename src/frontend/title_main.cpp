@@ -195,7 +195,7 @@ void TitleMain::showMoreGamesPop() {
     if (!popups) return;
     // Never over what the player opened (a games-service screen, a popup) or over a
     // screen over everything (consent, an advert): it waits until they are gone.
-    if (popups->isPopuped() || ScreenOverEverything(*gameObject()->engine())) {
+    if (popups->isPopuped() || gameObject()->engine()->ModalScreenShown()) {
         Invoke("showMoreGamesPop", 1);
         return;
     }
