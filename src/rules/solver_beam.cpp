@@ -57,7 +57,7 @@ struct Child {
 // the move that reached it.
 struct Finish {
     int score = std::numeric_limits<int>::min();
-    int depth = -1;           // the depth of the move that ended it
+    int depth = -1;           // the depth of the move that reached it (-1: none yet)
     std::uint32_t parent = 0;
     std::uint16_t slot = 0;
 };
