@@ -18,6 +18,7 @@
 
 #include "app/auto_player.h"
 #include "app/cli_options.h"
+#include "app/scenario_commands.h"
 #include "assets/art/app_icon.h"
 #include "assets/art/kept_pictures.h"
 #include "app/replay.h"
@@ -107,6 +108,10 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
         }
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage.c_str(), stdout);
+            exitCode = 0;
+            return false;
+        } else if (arg == "--scenario-help") {
+            std::fputs(tf::ScenarioHelpText().c_str(), stdout);
             exitCode = 0;
             return false;
         } else if (arg == "--version") {
