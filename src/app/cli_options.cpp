@@ -30,6 +30,7 @@ const std::vector<CliOption>& CliOptions() {
         {"--replay", "FILE", "watch a replay in a window (Escape leaves); says whether it\nreproduced its recorded result"},
         {"--speed", "1|2|4", "with --replay: how fast it plays"},
         {"--help", "", "list the options and the keys (also -h)"},
+        {"--scenario-help", "", "list the commands a scenario may use"},
         {"--version", "", "print the version"},
     };
     return kOptions;
@@ -59,9 +60,9 @@ const std::vector<CliKeys>& CliControls() {
     return kControls;
 }
 
-namespace {
-void Row(std::ostringstream& out, const std::string& head, const std::string& help) {
+std::string HelpRow(const std::string& head, const std::string& help) {
     const std::size_t column = 28;
+    std::ostringstream out;
     out << "  " << head;
     if (head.size() + 2 >= column) {
         out << "\n" << std::string(column, ' ');
@@ -73,20 +74,20 @@ void Row(std::ostringstream& out, const std::string& head, const std::string& he
         if (c == '\n') out << std::string(column, ' ');
     }
     out << "\n";
+    return out.str();
 }
-}  // namespace
 
 std::string UsageText() {
     std::ostringstream out;
     out << "usage: tilefall [options]\n";
-    Row(out, "(no options)", "play in a window");
-    for (const CliOption& o : CliOptions()) Row(out, *o.argument ? std::string(o.name) + " " + o.argument : o.name, o.help);
-    Row(out, "solve [options] < BOARD", "play a board with the solver and print its moves (solve --help)");
+    out << HelpRow("(no options)", "play in a window");
+    for (const CliOption& o : CliOptions()) out << HelpRow(*o.argument ? std::string(o.name) + " " + o.argument : o.name, o.help);
+    out << HelpRow("solve [options] < BOARD", "play a board with the solver and print its moves (solve --help)");
     out << "\nkeys in the window:\n";
     for (const CliKeys& k : CliControls()) {
         std::string keys;
         for (std::size_t i = 0; i < k.keys.size(); ++i) keys += (i ? i + 1 == k.keys.size() ? " or " : ", " : "") + std::string(k.keys[i]);
-        Row(out, keys, k.help);
+        out << HelpRow(keys, k.help);
     }
     return out.str();
 }

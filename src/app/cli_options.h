@@ -24,5 +24,7 @@ const std::vector<CliKeys>& CliControls();
 
 // The --help text.
 std::string UsageText();
+// One row of a help text: the head, then the help in a column (its later lines under it).
+std::string HelpRow(const std::string& head, const std::string& help);
 
 }  // namespace tf

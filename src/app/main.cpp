@@ -1,4 +1,5 @@
 // tilefall: play in a window, run a scenario headless, or take a screenshot.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <iostream>
 #include <optional>
@@ -18,6 +20,7 @@
 
 #include "app/auto_player.h"
 #include "app/cli_options.h"
+#include "app/scenario_commands.h"
 #include "assets/art/app_icon.h"
 #include "assets/art/kept_pictures.h"
 #include "app/replay.h"
@@ -86,6 +89,98 @@ bool ParseSize(const char* text, int& width, int& height) {
     return true;
 }
 
+// The switches: each sets one flag.
+const std::pair<const char*, bool Args::*> kSwitches[] = {
+    {"--headless", &Args::headless}, {"--autoplay", &Args::autoplay}, {"--no-ads", &Args::noAds},
+    {"--draw", &Args::draw},         {"--silent", &Args::silent},
+};
+
+// The options that take a value: what the value is (said when it is missing) and
+// how it is read, which returns the problem to report (empty: the value is good).
+struct ValueOption {
+    const char* name;
+    const char* what;
+    std::string (*read)(const char* v, Args& a);
+};
+const ValueOption kValueOptions[] = {
+    {"--scenario", "a file", [](const char* v, Args& a) { return a.scenario = v, std::string(); }},
+    {"--store", "a folder", [](const char* v, Args& a) { return a.store = v, std::string(); }},
+    {"--data-dir", "a folder", [](const char* v, Args& a) { return a.dataDir = v, std::string(); }},
+    {"--trace", "a file", [](const char* v, Args& a) { return a.trace = v, std::string(); }},
+    {"--record-replay", "a file", [](const char* v, Args& a) { return a.recordReplay = v, std::string(); }},
+    {"--replay", "a replay file", [](const char* v, Args& a) { return a.replay = v, std::string(); }},
+    {"--screenshot", "a PNG file name", [](const char* v, Args& a) { return a.screenshot = v, std::string(); }},
+    {"--speed", "1, 2 or 4",
+     [](const char* v, Args& a) {
+         if (std::strcmp(v, "1") && std::strcmp(v, "2") && std::strcmp(v, "4")) return std::string("--speed takes 1, 2 or 4");
+         a.speed = std::atoi(v);
+         return std::string();
+     }},
+    {"--after", "seconds",
+     [](const char* v, Args& a) {
+         char* end = nullptr;
+         a.after = std::strtod(v, &end);
+         if (end == v || std::isspace(static_cast<unsigned char>(*v)) || *end || !std::isfinite(a.after) || a.after < 0 ||
+             a.after > 3600)
+             return std::string("--after takes seconds from 0 to 3600, not '") + v + "'";
+         return std::string();
+     }},
+    {"--renderer", "auto, software or accelerated",
+     [](const char* v, Args& a) {
+         if (tf::sdl::ParseRendererChoice(v, a.renderer)) return std::string();
+         return std::string("unknown renderer '") + v + "' (auto, software or accelerated)";
+     }},
+    {"--mode", "a mode",
+     [](const char* v, Args& a) {
+         if (!tf::ParseMode(v, a.mode)) return std::string("unknown mode '") + v + "'";
+         a.hasMode = true;
+         return std::string();
+     }},
+    {"--date", "a date",
+     [](const char* v, Args&) {
+         if (!tf::ParseDate(v)) return std::string("--date takes a calendar day as YYYY-MM-DD, not '") + v + "'";
+         tf::DailyChoice::today = tf::ParseDate(v);
+         return std::string();
+     }},
+    {"--scene", "0 or 1",
+     [](const char* v, Args& a) {
+         if (std::strcmp(v, "0") && std::strcmp(v, "1")) return std::string("--scene takes 0 (title) or 1 (game)");
+         a.scene = std::atoi(v);
+         return std::string();
+     }},
+    {"--seed", "a number",
+     [](const char* v, Args& a) {
+         std::uint64_t seed = 0;
+         if (!ParseUnsigned(v, UINT64_MAX, seed))
+             return std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + v + "'";
+         a.seed = seed;
+         return std::string();
+     }},
+    {"--size", "WxH",
+     [](const char* v, Args& a) {
+         if (!ParseSize(v, a.width, a.height))
+             return std::string("--size takes WIDTHxHEIGHT from 64 to 8192 each, for example 540x960, not '") + v + "'";
+         a.sizeGiven = true;
+         return std::string();
+     }},
+};
+
+// The options that answer and end the run: true (with the exit code) when arg is one.
+bool Answered(const std::string& arg, const Args& a, int& exitCode) {
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage.c_str(), stdout);
+    } else if (arg == "--scenario-help") {
+        std::fputs(tf::ScenarioHelpText().c_str(), stdout);
+    } else if (arg == "--version") {
+        std::printf("tilefall %s\nrenderer: %s (change with --renderer; the window log says what was chosen)\n",
+                    TILEFALL_VERSION, tf::sdl::RendererChoiceName(a.renderer));
+    } else {
+        return false;
+    }
+    exitCode = 0;
+    return true;
+}
+
 bool Parse(int argc, char** argv, Args& a, int& exitCode) {
     // The option below wins over the environment.
     if (const char* env = std::getenv("TILEFALL_DATE"); env && *env) {
@@ -93,134 +188,29 @@ bool Parse(int argc, char** argv, Args& a, int& exitCode) {
         if (!tf::DailyChoice::today) std::fprintf(stderr, "tilefall: TILEFALL_DATE '%s' is not YYYY-MM-DD; using today\n", env);
     }
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                exitCode = Fail(arg + " needs " + what);
-                return nullptr;
-            }
-            return argv[++i];
-        };
+        const std::string arg = argv[i];
         if (!tf::IsCliOption(arg)) {
             exitCode = Fail("unknown option '" + arg + "'");
             return false;
         }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage.c_str(), stdout);
-            exitCode = 0;
-            return false;
-        } else if (arg == "--version") {
-            std::printf("tilefall %s\nrenderer: %s (change with --renderer; the window log says what was chosen)\n",
-                        TILEFALL_VERSION, tf::sdl::RendererChoiceName(a.renderer));
-            exitCode = 0;
-            return false;
-        } else if (arg == "--headless") {
-            a.headless = true;
-        } else if (arg == "--autoplay") {
-            a.autoplay = true;
-        } else if (arg == "--no-ads") {
-            a.noAds = true;
-        } else if (arg == "--draw") {
-            a.draw = true;
-        } else if (arg == "--silent") {
-            a.silent = true;
-        } else if (arg == "--scenario") {
-            const char* v = value("a file");
-            if (!v) return false;
-            a.scenario = v;
-        } else if (arg == "--store") {
-            const char* v = value("a folder");
-            if (!v) return false;
-            a.store = v;
-        } else if (arg == "--data-dir") {
-            const char* v = value("a folder");
-            if (!v) return false;
-            a.dataDir = v;
-        } else if (arg == "--trace") {
-            const char* v = value("a file");
-            if (!v) return false;
-            a.trace = v;
-        } else if (arg == "--record-replay") {
-            const char* v = value("a file");
-            if (!v) return false;
-            a.recordReplay = v;
-        } else if (arg == "--replay") {
-            const char* v = value("a replay file");
-            if (!v) return false;
-            a.replay = v;
-        } else if (arg == "--speed") {
-            const char* v = value("1, 2 or 4");
-            if (!v) return false;
-            if (std::strcmp(v, "1") && std::strcmp(v, "2") && std::strcmp(v, "4")) {
-                exitCode = Fail("--speed takes 1, 2 or 4");
-                return false;
-            }
-            a.speed = std::atoi(v);
-        } else if (arg == "--screenshot") {
-            const char* v = value("a PNG file name");
-            if (!v) return false;
-            a.screenshot = v;
-        } else if (arg == "--after") {
-            const char* v = value("seconds");
-            if (!v) return false;
-            char* end = nullptr;
-            a.after = std::strtod(v, &end);
-            if (end == v || std::isspace(static_cast<unsigned char>(*v)) || *end || !std::isfinite(a.after) ||
-                a.after < 0 || a.after > 3600) {
-                exitCode = Fail(std::string("--after takes seconds from 0 to 3600, not '") + v + "'");
-                return false;
-            }
-        } else if (arg == "--renderer") {
-            const char* v = value("auto, software or accelerated");
-            if (!v) return false;
-            if (!tf::sdl::ParseRendererChoice(v, a.renderer)) {
-                exitCode = Fail(std::string("unknown renderer '") + v + "' (auto, software or accelerated)");
-                return false;
-            }
-        } else if (arg == "--mode") {
-            const char* v = value("a mode");
-            if (!v) return false;
-            if (!tf::ParseMode(v, a.mode)) {
-                exitCode = Fail(std::string("unknown mode '") + v + "'");
-                return false;
-            }
-            a.hasMode = true;
-        } else if (arg == "--date") {
-            const char* v = value("a date");
-            if (!v) return false;
-            if (!tf::ParseDate(v)) {
-                exitCode = Fail(std::string("--date takes a calendar day as YYYY-MM-DD, not '") + v + "'");
-                return false;
-            }
-            tf::DailyChoice::today = tf::ParseDate(v);
-        } else if (arg == "--scene") {
-            const char* v = value("0 or 1");
-            if (!v) return false;
-            if (std::strcmp(v, "0") && std::strcmp(v, "1")) {
-                exitCode = Fail("--scene takes 0 (title) or 1 (game)");
-                return false;
-            }
-            a.scene = std::atoi(v);
-        } else if (arg == "--seed") {
-            const char* v = value("a number");
-            if (!v) return false;
-            std::uint64_t seed = 0;
-            if (!ParseUnsigned(v, UINT64_MAX, seed)) {
-                exitCode = Fail(std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + v + "'");
-                return false;
-            }
-            a.seed = seed;
-        } else if (arg == "--size") {
-            const char* v = value("WxH");
-            if (!v) return false;
-            if (!ParseSize(v, a.width, a.height)) {
-                exitCode = Fail(std::string("--size takes WIDTHxHEIGHT from 64 to 8192 each, for example 540x960, not '") + v +
-                                "'");
-                return false;
-            }
-            a.sizeGiven = true;
-        } else {
+        if (Answered(arg, a, exitCode)) return false;
+        const auto flag = std::find_if(std::begin(kSwitches), std::end(kSwitches), [&](const auto& s) { return arg == s.first; });
+        if (flag != std::end(kSwitches)) {
+            a.*(flag->second) = true;
+            continue;
+        }
+        const auto option =
+            std::find_if(std::begin(kValueOptions), std::end(kValueOptions), [&](const ValueOption& o) { return arg == o.name; });
+        if (option == std::end(kValueOptions)) {
             exitCode = Fail("option '" + arg + "' is listed but not handled");
+            return false;
+        }
+        if (i + 1 >= argc) {
+            exitCode = Fail(arg + " needs " + option->what);
+            return false;
+        }
+        if (const std::string problem = option->read(argv[++i], a); !problem.empty()) {
+            exitCode = Fail(problem);
             return false;
         }
     }

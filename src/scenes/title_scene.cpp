@@ -122,29 +122,9 @@ void BuildSettingsTemplate(Engine& e, GameObject* canvas, TitleMain* title) {
     title->popupParent = canvas;
 }
 
-}  // namespace
-
-void BuildTitleScene(Engine& e) {
-    GameObject* cameraGo = MakeObject(e, nullptr, "Main Camera", {0, 0, -10});
-    auto* camera = cameraGo->AddComponent<Camera>();
-    camera->backgroundColor = Rgba(14, 16, 48);
-    camera->orthographicSize = 64980.0f / (static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight())) / 200.0f;
-    SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
-    bg->gameObject()->AddComponent<ScalesWithView>();
-    float s = camera->orthographicSize / 570.0f;
-    bg->gameObject()->SetLocalScale({s, s, 1});
-
-    GameObject* canvas = MakeObject(e, nullptr, "Canvas", {0, 0, 0});
-    GameObject* logo = MakeObject(e, canvas, "Logo", {0, 360, 0});
-    BuildLogo(e, logo);
-    MakeText(e, canvas, "Tagline", "pop the blocks, chase the best", {0, 272, 0}, 28, kSoftText);
-
-    GameObject* mainGo = MakeObject(e, nullptr, "Main", {0, 0, 0});
-    auto* fading = mainGo->AddComponent<Fading>();
-    fading->fadeOutTexture = art::Solid(Rgba(8, 6, 24));
-    auto* title = mainGo->AddComponent<TitleMain>();
-
-    // Mode buttons: equal faces on a two-by-two grid, Classic first.
+// Mode buttons: equal faces on a two-by-two grid, Classic first, and the line
+// that describes the chosen mode.
+void BuildModeButtons(Engine& e, GameObject* canvas) {
     GameObject* modeGo = MakeObject(e, canvas, "Mode Select", {0, 0, 0});
     auto* modes = modeGo->AddComponent<ModeSelect>();
     struct ModeButton { const char* name; const char* caption; art::Icon icon; Color face; };
@@ -171,6 +151,10 @@ void BuildTitleScene(Engine& e) {
     }
     modes->modeText = MakeText(e, canvas, "Mode Text", "", {0, -78, 0}, 30, Color::White());
 
+}
+
+// Play, the daily board, the sound switch and the round corner buttons.
+Toggle* BuildTitleButtons(Engine& e, GameObject* canvas, TitleMain* title) {
     art::Icon play = art::Icon::Play;
     MakeButton(e, canvas, "Play Button", {0, -222, 0}, {380, 130}, Rgba(255, 92, 140), [title] { title->OnPlayButton(); },
                {"UI", 4}, &play, "PLAY", 54);
@@ -204,10 +188,11 @@ void BuildTitleScene(Engine& e) {
         MakeButton(e, canvas, c.name, c.at, {c.size, c.size}, roundFace, c.onClick, {"UI", 4}, &icon);
     }
 
-    BuildSettingsTemplate(e, canvas, title);
-    title->openStatistics = BuildStatisticsScreen(e);
+    return sound;
+}
 
-    // Popups, shown one at a time by the popup presenter.
+// Popups, shown one at a time by the popup presenter.
+void BuildTitlePopups(Engine& e, GameObject* canvas, TitleMain* title) {
     MakePopupPresenter(e, canvas, [title] { title->OnHiddenButton(); });
     Look inner{"Popup", 7}, popButton{"Popup", 8};
 
@@ -237,7 +222,10 @@ void BuildTitleScene(Engine& e) {
     title->moreGamePop = BuildStorePopup(e, canvas, title, "More Games Popup", links.android);
     title->moreGamePop_ios = BuildStorePopup(e, canvas, title, "More Games Popup iOS", links.ios);
 
-    BuildGuide(e, canvas, {186, 512, 0});
+}
+
+// The keyboard: Play has the focus first; M, Ctrl+N and Ctrl+Q.
+void BuildTitleKeys(Engine& e, GameObject* canvas, TitleMain* title, Toggle* sound) {
     KeyboardNavigator* keys = MakeKeyboardNavigator(e, canvas);
     keys->defaultFocus = e.Find("Play Button");
     keys->muteToggle = sound;
@@ -252,6 +240,39 @@ void BuildTitleScene(Engine& e) {
         PopupManager* popups = PopupManager::instance.get();
         if (popups && popups->currentPopup.get() != title->gameQuitPop) popups->showThisPop(title->gameQuitPop, false);
     };
+}
+
+}  // namespace
+
+void BuildTitleScene(Engine& e) {
+    GameObject* cameraGo = MakeObject(e, nullptr, "Main Camera", {0, 0, -10});
+    auto* camera = cameraGo->AddComponent<Camera>();
+    camera->backgroundColor = Rgba(14, 16, 48);
+    camera->orthographicSize = 64980.0f / (static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight())) / 200.0f;
+    SpriteRenderer* bg = MakeSprite(e, nullptr, "Background", art::Background(), {0, 0, 200}, {"Background", 0});
+    bg->gameObject()->AddComponent<ScalesWithView>();
+    float s = camera->orthographicSize / 570.0f;
+    bg->gameObject()->SetLocalScale({s, s, 1});
+
+    GameObject* canvas = MakeObject(e, nullptr, "Canvas", {0, 0, 0});
+    GameObject* logo = MakeObject(e, canvas, "Logo", {0, 360, 0});
+    BuildLogo(e, logo);
+    MakeText(e, canvas, "Tagline", "pop the blocks, chase the best", {0, 272, 0}, 28, kSoftText);
+
+    GameObject* mainGo = MakeObject(e, nullptr, "Main", {0, 0, 0});
+    auto* fading = mainGo->AddComponent<Fading>();
+    fading->fadeOutTexture = art::Solid(Rgba(8, 6, 24));
+    auto* title = mainGo->AddComponent<TitleMain>();
+
+    BuildModeButtons(e, canvas);
+    Toggle* sound = BuildTitleButtons(e, canvas, title);
+
+    BuildSettingsTemplate(e, canvas, title);
+    title->openStatistics = BuildStatisticsScreen(e);
+
+    BuildTitlePopups(e, canvas, title);
+    BuildGuide(e, canvas, {186, 512, 0});
+    BuildTitleKeys(e, canvas, title, sound);
 }
 
 }  // namespace tf::scenes

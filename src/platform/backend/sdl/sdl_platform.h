@@ -25,6 +25,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace tf::sdl {
 
@@ -92,7 +93,17 @@ public:
 
 private:
     SdlPlatform();
-    struct Events;  // input state carried between pumps
+    struct Events;     // input state carried between pumps
+    struct PumpFrame;  // the frame one pump builds
+    // One handler per kind of event (sdl_events.cpp).
+    void Handle(Engine& engine, PumpFrame& frame, const SDL_Event& e);
+    void OnAppEvent(Engine& engine, const SDL_Event& e);
+    void OnRenderReset(Engine& engine, const SDL_Event& e);
+    void OnWindowEvent(Engine& engine, PumpFrame& frame, const SDL_Event& e);
+    void OnMouseMotion(PumpFrame& frame, const SDL_Event& e);
+    void OnMouseButton(PumpFrame& frame, const SDL_Event& e);
+    void OnFinger(Engine& engine, PumpFrame& frame, const SDL_Event& e);
+    void OnKey(PumpFrame& frame, const SDL_Event& e);
     void SyncScreenSize(Engine& engine);
     void UpdateBackground(Engine& engine);
     void RememberWindowed();
