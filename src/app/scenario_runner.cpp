@@ -31,6 +31,7 @@
 #include "game/kept_replay.h"
 #include "game/main.h"
 #include "game/statistics.h"
+#include "scenes/free_play_screen.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -364,6 +365,12 @@ private:
             EnsureScene();
             Camera* cam = Camera::main();
             if (!cam) throw BadLine{"tap needs a scene with a camera"};
+            // Over the free play screen a tap is on its board.
+            Vec2 freeCell;
+            if (auto* free = engine_.FindObjectOfType<scenes::FreePlayScreen>(); free && free->CellOnScreen(x, y, freeCell)) {
+                Press(freeCell, SameFrame(w));
+                return;
+            }
             Vec3 world = Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0};
             Vec3 screen = cam->WorldToScreenPoint(world);
             // Watched in a window (`--replay`), a replay's taps show where they land.
@@ -505,11 +512,20 @@ private:
                 DumpState();
             else if (w[1] == "title")
                 DumpTitle();
+            else if (w[1] == "free")
+                DumpFreePlay();
             else
-                throw BadLine{"dump takes board, state, title, daily, stats MODE, replay MODE|Daily, object NAME or objects NAME"};
+                throw BadLine{"dump takes board, state, title, daily, free, stats MODE, replay MODE|Daily, object NAME or objects NAME"};
         } else {
             throw BadLine{"unknown command '" + c + "'"};
         }
+    }
+
+    void DumpFreePlay() {
+        EnsureScene();
+        auto* free = engine_.FindObjectOfType<scenes::FreePlayScreen>();
+        if (!free || !free->started()) throw BadLine{"dump free needs the free play screen shown"};
+        trace::Emit("free-play", "state " + free->StateLine());
     }
 
     void DumpStats(GameMode mode) {
