@@ -8,6 +8,7 @@
 #include "game/daily.h"
 #include "platform/core/trace.h"
 #include "platform/input/dispatch.h"
+#include "rules/scoring.h"
 #include "scenes/scene_kit.h"
 #include "scenes/sdk_screens.h"
 
@@ -140,9 +141,15 @@ void FreePlayScreen::Show() {
         }
     scoreLabel->SetText("Score " + GroupedNumber(game_.score()));
     movesLabel->SetText(std::to_string(game_.moves().size()) + (game_.moves().size() == 1 ? " move" : " moves"));
+    int picked = 0;
+    for (const Index& c : board.Cells()) picked += game_.selected(c.row, c.col) ? 1 : 0;
     if (game_.ended())
         statusLabel->SetText(board.blocks() == 0 ? "Board cleared! Bonus " + GroupedNumber(game_.bonus())
                                                  : "No group left \u00b7 bonus " + GroupedNumber(game_.bonus()));
+    else if (picked == 1)
+        statusLabel->SetText("1 block \u00b7 cannot pop");
+    else if (picked > 1)
+        statusLabel->SetText(std::to_string(picked) + " blocks \u00b7 +" + GroupedNumber(GroupPoints(picked)));
     else
         statusLabel->SetText("Tap a group to pick it, again to pop it");
     const FreePlaySetup& s = game_.setup();

@@ -52,6 +52,7 @@ TEST(FreePlayScreen, TapsPopAndUndoAndRedoByKeyAndButtonGoBackToTheBoardAsLaid) 
                                        "click Redo Button\nwait 0.2\ndump free\n");    // 7
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.All("free-play", "pop ").size(), 1u);
+    EXPECT_FALSE(r.All("text", " blocks \u00b7 +").empty()) << "a picked group says what it is worth";
     EXPECT_NE(BoardOf(r, 1), BoardOf(r, 0));
     for (std::size_t undone : {2u, 4u, 6u}) {
         EXPECT_EQ(BoardOf(r, undone), BoardOf(r, 0)) << undone;

@@ -188,6 +188,20 @@ TEST(FreePlay, AnEndedBoardTakesNoTapButUndoReopensIt) {
     EXPECT_EQ(game.board().blocks(), 10);
 }
 
+TEST(FreePlay, ABoardLaidWithNoGroupHasEndedBeforeItsFirstMove) {
+    FreePlay game(Fixture({"01010",
+                           "10101",
+                           "01010",
+                           "10101",
+                           "01010"}, 2));
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(game.bonus(), ClearingBonus(25));
+    EXPECT_EQ(game.Tap({0, 0, 0}).kind, FreePlayTap::Kind::Refused);
+    EXPECT_FALSE(game.Undo());
+    game.NewBoard();  // the queue is spent: the next board is drawn
+    EXPECT_EQ(game.board().blocks(), 25);
+}
+
 TEST(FreePlay, NewBoardsDrawOnAndDropTheMoves) {
     FreePlay game({{10, 10, 5}, Seeded(3)});
     const Board first = game.board();
