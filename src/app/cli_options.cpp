@@ -53,7 +53,9 @@ const std::vector<CliKeys>& CliControls() {
         {{"P"}, "pause"},
         {{"M"}, "sound on or off"},
         {{"H"}, "a hint: ring a good group (the game then counts as assisted)"},
-        {{"Ctrl+N", "F2"}, "a new game of the mode (asks first while a game runs)"},
+        {{"Ctrl+N", "F2"}, "a new game of the mode (asks first while a game runs); in free play a new board"},
+        {{"U", "Ctrl+Z"}, "free play: undo the last pop (back to the first)"},
+        {{"R", "Ctrl+Shift+Z"}, "free play: redo what was undone"},
         {{"F11", "Alt+Enter"}, "fullscreen on or off"},
         {{"Ctrl+Q"}, "quit (asks first)"},
     };

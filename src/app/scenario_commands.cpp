@@ -42,6 +42,7 @@ const std::vector<ScenarioCommand>& ScenarioCommands() {
         {"dump state", "", 0, 0, &R::DumpState, "a state line: the game controller's counters and flags"},
         {"dump title", "", 0, 0, &R::DumpTitle, "a title line: the title's choices and the values it hands on"},
         {"dump daily", "", 0, 0, &R::DumpDaily, "a daily line: the daily board's record"},
+        {"dump free", "", 0, 0, &R::DumpFreePlay, "a free-play line: the free play board's state (the screen shown)"},
         {"dump stats", "MODE", 1, 1, &R::DumpStats, "a stats line: the mode's records"},
         {"dump replay", "MODE|Daily", 1, 1, &R::DumpKeptReplay, "a kept-replay line: the game kept for watching"},
         {"dump object", "NAME", 1, kAnyCount, &R::DumpObject, "an object line for a visible object (PARENT/CHILD for a child)"},

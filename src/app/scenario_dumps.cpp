@@ -11,6 +11,7 @@
 #include "game/kept_replay.h"
 #include "game/main.h"
 #include "game/statistics.h"
+#include "scenes/free_play_screen.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -95,6 +96,13 @@ void ScenarioRun::DumpObjects(const ScenarioWords& w) {
     std::vector<GameObject*> all = engine_.FindAll(name);
     trace::Emit("objects", trace::Quote(name) + " count=" + std::to_string(all.size()));
     for (GameObject* go : all) EmitObject(name, go);
+}
+
+void ScenarioRun::DumpFreePlay(const ScenarioWords&) {
+    EnsureScene();
+    auto* free = engine_.FindObjectOfType<scenes::FreePlayScreen>();
+    if (!free || !free->started()) throw BadLine{"dump free needs the free play screen shown"};
+    trace::Emit("free-play", "state " + free->StateLine());
 }
 
 // The title screen as the player would read it, with the values it hands on.

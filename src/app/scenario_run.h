@@ -82,6 +82,7 @@ public:
     void DumpBoard(const ScenarioWords& w);
     void DumpState(const ScenarioWords& w);
     void DumpTitle(const ScenarioWords& w);
+    void DumpFreePlay(const ScenarioWords& w);
     void DumpDaily(const ScenarioWords& w);
     void DumpStats(const ScenarioWords& w);
     void DumpKeptReplay(const ScenarioWords& w);

@@ -9,6 +9,7 @@
 #include "app/scenario_run.h"
 #include "game/daily.h"
 #include "game/main.h"
+#include "scenes/free_play_screen.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/local_sdks.h"
 #include "platform/store/store.h"
@@ -148,6 +149,12 @@ void ScenarioRun::Tap(const ScenarioWords& w) {
     EnsureScene();
     Camera* cam = Camera::main();
     if (!cam) throw BadLine{"tap needs a scene with a camera"};
+    // Over the free play screen a tap is on its board.
+    Vec2 freeCell;
+    if (auto* free = engine_.FindObjectOfType<scenes::FreePlayScreen>(); free && free->CellOnScreen(x, y, freeCell)) {
+        Press(freeCell, SameFrame(w));
+        return;
+    }
     Vec3 world = Main::CellPosition(x, y, 0) + Vec3{Main::BLOCK_SIZE / 2, Main::BLOCK_SIZE / 2, 0};
     Vec3 screen = cam->WorldToScreenPoint(world);
     // Watched in a window (`--replay`), a replay's taps show where they land.

@@ -234,6 +234,12 @@ void TitleMain::OnStatisticsButton() {
     if (openStatistics) openStatistics();
 }
 
+void TitleMain::OnFreePlayButton() {
+    log::Info("OnFreePlayButton");
+    if (IsRunning("FadeToPlayScene")) return;  // a game is already chosen
+    if (openFreePlay) openFreePlay();
+}
+
 void TitleMain::FadeToPlayScene() {
     // A second press while the screen already fades would only replay the sound.
     if (IsRunning("FadeToPlayScene")) return;

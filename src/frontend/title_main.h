@@ -28,6 +28,7 @@ public:
     GameObject* settingsPopTemplate = nullptr;  // a fresh copy per opening: dismissal destroys it
     GameObject* popupParent = nullptr;
     std::function<void()> openStatistics;  // builds and shows the scene's statistics screen
+    std::function<void()> openFreePlay;    // shows the free play screen
 
     // Process-wide: the first title screen after launch never shows the other-games
     // popup, and later ones show it at most once per process.
@@ -67,6 +68,8 @@ public:
     // scene): closes the screen and fades to the game.
     void OnWatchChosen(GameMode mode);
     void OnStatisticsButton();
+    // Beside Daily: a board of the player's size and colours, with undo; no records.
+    void OnFreePlayButton();
 
 private:
     void FadeToPlayScene();

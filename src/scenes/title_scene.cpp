@@ -17,6 +17,7 @@
 #include "scenes/guide_popup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/statistics_screen.h"
+#include "scenes/free_play_screen.h"
 
 namespace tf::scenes {
 namespace {
@@ -159,10 +160,13 @@ Toggle* BuildTitleButtons(Engine& e, GameObject* canvas, TitleMain* title) {
     MakeButton(e, canvas, "Play Button", {0, -222, 0}, {380, 130}, Rgba(255, 92, 140), [title] { title->OnPlayButton(); },
                {"UI", 4}, &play, "PLAY", 54);
 
-    // Beside the modes, not one of them: today's board for everyone.
+    // Beside the modes, not among them: today's board for everyone, and free play.
     art::Icon daily = art::Icon::Star;
-    MakeButton(e, canvas, "Daily Button", {0, -336, 0}, {250, 66}, Rgba(255, 180, 60), [title] { title->OnDailyButton(); },
+    MakeButton(e, canvas, "Daily Button", {-132, -336, 0}, {250, 66}, Rgba(255, 180, 60), [title] { title->OnDailyButton(); },
                {"UI", 4}, &daily, "Daily", 32);
+    art::Icon free = art::Icon::Classic;
+    MakeButton(e, canvas, "Free Play Button", {132, -336, 0}, {250, 66}, Rgba(60, 190, 200),
+               [title] { title->OnFreePlayButton(); }, {"UI", 4}, &free, "Free play", 32);
 
     // The sound switch: its "Background" child shows the face TitleMain picks.
     const Color roundFace = Rgba(255, 255, 255, 40);
@@ -269,6 +273,7 @@ void BuildTitleScene(Engine& e) {
 
     BuildSettingsTemplate(e, canvas, title);
     title->openStatistics = BuildStatisticsScreen(e);
+    title->openFreePlay = BuildFreePlayScreen(e);
 
     BuildTitlePopups(e, canvas, title);
     BuildGuide(e, canvas, {186, 512, 0});

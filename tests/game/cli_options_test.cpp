@@ -95,7 +95,7 @@ TEST(CommandLine, HelpListsEveryOptionAndEveryKey) {
     for (const CliKeys& k : CliControls())
         for (const char* key : k.keys) EXPECT_NE(help.find(key), std::string::npos) << key;
     // The keys the game answers, which a table could leave out.
-    for (const char* key : {"H", "Ctrl+N", "F2", "P", "M", "Ctrl+Q", "Escape", "F11"}) {
+    for (const char* key : {"H", "Ctrl+N", "F2", "P", "M", "Ctrl+Q", "Escape", "F11", "U", "Ctrl+Z", "R", "Ctrl+Shift+Z"}) {
         bool listed = false;
         for (const CliKeys& k : CliControls())
             for (const char* in : k.keys) listed = listed || std::string(in) == key;

@@ -21,13 +21,15 @@ TEST(Keyboard, FocusMovesOverTheTitleButtonsInReadingOrderAndByDirection) {
     } cases[] = {
         {{"tab"}, "Play Button"},  // the first key only shows the ring, on Play
         {{"tab", "tab"}, "Daily Button"},
-        {{"tab", "tab", "tab"}, "Sound Toggle"},
+        {{"tab", "tab", "tab"}, "Free Play Button"},  // beside Daily
+        {{"tab", "tab", "tab", "tab"}, "Sound Toggle"},
         {{"tab", "shift+tab"}, "1 Stage Button"},
-        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Statistics Button"},  // wraps round to the top
-        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Help Button"},
+        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Statistics Button"},  // wraps round to the top
+        {{"tab", "tab", "tab", "tab", "tab", "tab", "tab", "tab", "tab"}, "Help Button"},
         {{"tab", "up", "up", "right"}, "Timed Button"},
+        {{"tab", "down", "right"}, "Free Play Button"},
         {{"tab", "down", "right", "d"}, "Settings Button"},
-        {{"tab", "down", "down"}, "Leaderboard Button"},  // nothing further down
+        {{"tab", "down", "down", "down"}, "Sound Toggle"},  // nothing further down
     };
     for (const Case& c : cases) {
         RunResult t = RunTrace("frames 2\n" + Keys(c.keys));

@@ -100,7 +100,7 @@ TEST(ScenarioCommands, AWrongArgumentCountIsRefusedWithTheCountItWants) {
         {"hint now\n", "line 1: hint takes no argument"},
         {"frames 1\ntap 1\n", "line 2: tap takes X Y [same-frame]"},
         {"draws\n", "line 1: draws takes N..."},
-        {"dump\n", "line 1: dump takes board, state, title, daily, stats MODE, replay MODE|Daily, object NAME or objects NAME"},
+        {"dump\n", "line 1: dump takes board, state, title, daily, free, stats MODE, replay MODE|Daily, object NAME or objects NAME"},
         {"dump everything\n", "line 1: dump takes board"},
         {"dump board twice\n", "line 1: dump board takes no argument"},
         {"dump stats\n", "line 1: dump stats takes 1 argument"},

@@ -154,6 +154,7 @@ std::vector<Screen> Screens() {
         {"leaderboard", title + "click Leaderboard Button\nwait 1\n", "DATE"},
         {"achievements", title + "click Achievements Button\nwait 1\n", "Locked"},
         {"statistics", title + "click Statistics Button\nwait 1\n", "1 Stage"},
+        {"free play", title + "click Free Play Button\nwait 1\ntap 0 0\nwait 0.5\n", "Custom"},
         {"daily result", kTop + "date 2026-12-24\nscene 0\nwait 2\nclick Daily Button\nwait 3\nautoplay 41\nwait 2\n", "par"},
         {"watch", kTop + "seed 3\nscene 0\nwait 2\nclick 1 Stage Button\nclick Play Button\nwait 4\nautoplay 100\ndraws 99\n"
                   "scene 0\nwait 2\nclick Statistics Button\nwait 1\nclick 1 Stage Tab\nclick Watch Button\nwait 2\n", "REPLAY"},
