@@ -1,9 +1,9 @@
 # Fails when a source folder includes a folder above it. The layers, lowest first;
 # a folder may include itself and any folder before it in this list:
-#   platform  shared  assets  services  effects  frontend  game  scenes  app
+#   platform  shared  assets  services  effects  frontend  game  scenes  app  server
 # Within platform, only backend/ may include backend/ (the engine layer never knows
 # which back end runs it). Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-set(LAYERS platform shared assets services effects frontend game scenes app)
+set(LAYERS platform shared assets services effects frontend game scenes app server)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()

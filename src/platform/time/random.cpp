@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/core/trace.h"
-#include "platform/engine.h"
 
 namespace tf {
 
@@ -81,10 +80,5 @@ float RandomSource::Range(float minInclusive, float maxInclusive) {
 void RandomSource::QueueInts(const std::vector<int>& values) {
     queue_.insert(queue_.end(), values.begin(), values.end());
 }
-
-namespace Random {
-int Range(int minInclusive, int maxExclusive) { return Engine::Current().random().Range(minInclusive, maxExclusive); }
-float Range(float minInclusive, float maxInclusive) { return Engine::Current().random().Range(minInclusive, maxInclusive); }
-}  // namespace Random
 
 }  // namespace tf

@@ -1,0 +1,206 @@
+// The store's transactions and queries, one code for both engines.
+#include "server/leaderboard_store.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "server/migrations.h"
+#include "server/request_signing.h"
+
+namespace tf::server {
+namespace {
+
+// Equal scores rank the earlier game first: the tiebreak falls as time goes on.
+constexpr std::int64_t kTieBase = 4'000'000'000'000'000;
+constexpr int kShards = 16;
+constexpr int kWriteTries = 8;
+
+std::int64_t ShardOf(const std::string& key) {
+    const char c = key.empty() ? '0' : key[0];
+    return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0';
+}
+
+bool IsPostgres(const std::string& where) {
+    return where.rfind("postgresql:", 0) == 0 || where.rfind("postgres:", 0) == 0 || where.find('=') != std::string::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::string& where, std::size_t connections) {
+    std::unique_ptr<LeaderboardStore> store;
+    if (where.rfind("sqlite:", 0) == 0) {
+        const std::string file = where.substr(7);
+        store.reset(new LeaderboardStore([file] { return OpenSqlite(file); }, connections, true));
+    } else if (IsPostgres(where)) {
+        store.reset(new LeaderboardStore([where] { return OpenPostgres(where); }, connections, false));
+    } else {
+        throw SqlError(SqlError::Kind::Other, "a store is sqlite:FILE or a PostgreSQL connection string: " + where);
+    }
+    auto lease = store->pool_.Take();
+    store->dialect_ = lease->Dialect();
+    Migrate(*lease);
+    return store;
+}
+
+LeaderboardStore::LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter)
+    : pool_(std::move(open), connections), oneWriter_(oneWriter) {}
+
+// One write transaction, tried again while the engine says another one was in the way.
+template <class Work>
+auto LeaderboardStore::Write(Work work) {
+    for (int attempt = 1;; ++attempt) {
+        std::unique_lock turn(writer_, std::defer_lock);
+        if (oneWriter_) turn.lock();
+        auto c = pool_.Take();
+        try {
+            c->Begin();
+            auto result = work(*c);
+            if (result.second) c->Commit();
+            else c->Rollback();
+            return result.first;
+        } catch (const SqlError& e) {
+            c->Rollback();
+            if (e.kind != SqlError::Kind::Busy || attempt == kWriteTries) throw;
+        }
+        turn = {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+    }
+}
+
+RecordResult LeaderboardStore::Record(const GameRecord& g) {
+    return Write([&](SqlConnection& c) -> std::pair<RecordResult, bool> {
+        RecordResult r;
+        // The player's row first: it holds back any other write of the same key.
+        if (c.Run(Sql::AdvanceNonce, {g.key, static_cast<std::int64_t>(g.nonce), g.receivedMs}).changed == 0) {
+            r.outcome = WriteOutcome::ReplayedNonce;
+            return {r, false};
+        }
+        if (c.Run(Sql::InsertGame, {g.key, g.digest, g.boards.empty() ? std::string() : g.boards.front(), g.score,
+                                    g.game, g.receivedMs})
+                .changed == 0) {
+            r.outcome = WriteOutcome::Duplicate;  // kept already; the nonce still moves on
+            return {r, true};
+        }
+        for (const std::string& id : g.achievements)
+            if (c.Run(Sql::Unlock, {g.key, id, g.receivedMs}).changed > 0) r.unlocked.push_back(id);
+        // The shared counters last, in ascending order of their keys.
+        struct CountChange {
+            std::string board;
+            std::int64_t score, delta;
+        };
+        std::vector<CountChange> counts;
+        std::vector<std::string> newBoards;
+        for (const std::string& board : g.boards) {
+            const SqlResult best = c.Run(Sql::BestOf, {board, g.key});
+            const std::int64_t tiebreak = kTieBase - g.receivedMs;
+            if (best.rows.empty()) {
+                c.Run(Sql::InsertBest, {board, g.key, g.score, tiebreak});
+                counts.push_back({board, g.score, 1});
+                newBoards.push_back(board);
+            } else if (best.Int(0, 0) < g.score) {
+                c.Run(Sql::UpdateBest, {board, g.key, g.score, tiebreak});
+                counts.push_back({board, best.Int(0, 0), -1});
+                counts.push_back({board, g.score, 1});
+            }
+        }
+        std::sort(counts.begin(), counts.end(), [](const CountChange& a, const CountChange& b) {
+            return a.board != b.board ? a.board < b.board : a.score < b.score;
+        });
+        for (const CountChange& change : counts) c.Run(Sql::AddScoreCount, {change.board, change.score, change.delta});
+        std::sort(newBoards.begin(), newBoards.end());
+        for (const std::string& board : newBoards) c.Run(Sql::AddBoardPlayer, {board, ShardOf(g.key)});
+        return {r, true};
+    });
+}
+
+WriteOutcome LeaderboardStore::SetName(const std::string& key, std::uint64_t nonce, const std::string& name,
+                                       std::int64_t nowMs) {
+    return Write([&](SqlConnection& c) -> std::pair<WriteOutcome, bool> {
+        if (c.Run(Sql::AdvanceNonce, {key, static_cast<std::int64_t>(nonce), nowMs}).changed == 0)
+            return {WriteOutcome::ReplayedNonce, false};
+        const std::string folded = FoldedName(name);
+        const SqlResult owner = c.Run(Sql::KeyOfName, {folded});
+        if (!owner.rows.empty() && owner.Text(0, 0) != key) return {WriteOutcome::NameTaken, false};
+        try {
+            c.Run(Sql::SetName, {key, name, folded});
+        } catch (const SqlError& e) {
+            // Another server gave the name away between the look and the write.
+            if (e.kind == SqlError::Kind::Constraint) return {WriteOutcome::NameTaken, false};
+            throw;
+        }
+        return {WriteOutcome::Done, true};
+    });
+}
+
+std::string LeaderboardStore::NameFor(const std::string& key, const SqlCell& name) const {
+    if (name && !name->empty()) return *name;
+    return "Player " + key.substr(0, 6);
+}
+
+BoardView LeaderboardStore::Board(const std::string& board, int top, const std::string& key, int around) {
+    BoardView view;
+    auto c = pool_.Take();
+    view.players = c->Run(Sql::PlayerCount, {board}).Int();
+    auto entries = [&](const SqlResult& rows) {
+        std::vector<BoardEntry> out;
+        for (std::size_t i = 0; i < rows.rows.size(); ++i)
+            out.push_back({0, rows.Text(i, 0), NameFor(rows.Text(i, 0), rows.rows[i][1]), rows.Int(i, 2)});
+        return out;
+    };
+    if (top > 0) {
+        view.top = entries(c->Run(Sql::Top, {board, std::int64_t{top}}));
+        for (std::size_t i = 0; i < view.top.size(); ++i)
+            view.top[i].rank = i > 0 && view.top[i].score == view.top[i - 1].score ? view.top[i - 1].rank
+                                                                                   : static_cast<std::int64_t>(i) + 1;
+    }
+    if (key.empty()) return view;
+    const SqlResult best = c->Run(Sql::BestOf, {board, key});
+    if (best.rows.empty()) return view;
+    const std::int64_t score = best.Int(0, 0), tiebreak = best.Int(0, 1);
+    const std::int64_t above = c->Run(Sql::PlayersAbove, {board, score}).Int();
+    const SqlResult name = c->Run(Sql::NameOf, {key});
+    view.player = BoardEntry{above + 1, key, NameFor(key, name.rows.empty() ? SqlCell{} : name.rows[0][0]), score};
+    if (around <= 0) return view;
+
+    // Neighbours' ranks from the counts of the scores between theirs and the player's.
+    std::vector<BoardEntry> higher = entries(c->Run(Sql::Above, {board, score, tiebreak, key, std::int64_t{around}}));
+    std::vector<BoardEntry> lower = entries(c->Run(Sql::Below, {board, score, tiebreak, key, std::int64_t{around}}));
+    if (!higher.empty()) {
+        const SqlResult between = c->Run(Sql::PlayersBetween, {board, score, higher.back().score});
+        for (BoardEntry& e : higher) {
+            std::int64_t passed = 0;  // players with a score above the player's, up to this one's
+            for (std::size_t i = 0; i < between.rows.size(); ++i)
+                if (between.Int(i, 0) <= e.score) passed += between.Int(i, 1);
+            e.rank = above + 1 - passed;
+        }
+    }
+    if (!lower.empty()) {
+        const SqlResult between = c->Run(Sql::PlayersBetween, {board, lower.back().score, score});
+        for (BoardEntry& e : lower) {
+            std::int64_t more = 0;  // players above this one's score, up to the player's
+            for (std::size_t i = 0; i < between.rows.size(); ++i)
+                if (between.Int(i, 0) > e.score) more += between.Int(i, 1);
+            e.rank = above + 1 + more;
+        }
+    }
+    std::reverse(higher.begin(), higher.end());
+    view.around = std::move(higher);
+    view.around.push_back(*view.player);
+    view.around.insert(view.around.end(), lower.begin(), lower.end());
+    return view;
+}
+
+std::vector<Unlocked> LeaderboardStore::Achievements(const std::string& key) {
+    auto c = pool_.Take();
+    const SqlResult rows = c->Run(Sql::AchievementsOf, {key});
+    std::vector<Unlocked> out;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) out.push_back({rows.Text(i, 0), rows.Int(i, 1)});
+    return out;
+}
+
+std::int64_t LeaderboardStore::GameCount() {
+    auto c = pool_.Take();
+    return c->Run(Sql::GameCount, {}).Int();
+}
+
+}  // namespace tf::server

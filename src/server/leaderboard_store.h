@@ -1,0 +1,83 @@
+// Verified games, the best score of each player on each board, ranks and
+// achievements, on SQLite or PostgreSQL. A board is a mode ("Classic", "Timed",
+// "Move", "OneStage") or a day's daily board ("daily/2026-12-31").
+//
+// Every change is one transaction that first advances the key's nonce (a nonce not
+// above the last accepted one changes nothing), so a request replayed to any
+// server sharing the database is refused, and a game is stored once per key. Ranks
+// are competition ranks: one plus the number of players with a higher best score.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/sql_connection.h"
+
+namespace tf::server {
+
+struct GameRecord {
+    std::string key;
+    std::uint64_t nonce = 0;
+    std::string digest;               // the game's own digest: the same game is kept once per key
+    std::vector<std::string> boards;  // the boards it counts on
+    std::int64_t score = 0;
+    std::string game;                 // the game as submitted, for checking it again later
+    std::int64_t receivedMs = 0;
+    std::vector<std::string> achievements;
+};
+
+enum class WriteOutcome { Done, Duplicate, ReplayedNonce, NameTaken };
+
+struct RecordResult {
+    WriteOutcome outcome = WriteOutcome::Done;
+    std::vector<std::string> unlocked;  // achievements this game unlocked first
+};
+
+struct BoardEntry {
+    std::int64_t rank = 0;
+    std::string key;
+    std::string name;
+    std::int64_t score = 0;
+};
+
+struct BoardView {
+    std::int64_t players = 0;
+    std::vector<BoardEntry> top;
+    std::optional<BoardEntry> player;  // the asked-for player, when on the board
+    std::vector<BoardEntry> around;    // up to `around` entries either side of the player, best first
+};
+
+struct Unlocked {
+    std::string id;
+    std::int64_t unlockedMs = 0;
+};
+
+class LeaderboardStore {
+public:
+    // "sqlite:FILE" or a PostgreSQL connection string ("postgresql://..." or
+    // "host=... dbname=..."). Migrates the schema. Throws SqlError.
+    static std::unique_ptr<LeaderboardStore> Open(const std::string& where, std::size_t connections = 16);
+
+    const char* Dialect() const { return dialect_.c_str(); }
+    RecordResult Record(const GameRecord& game);
+    WriteOutcome SetName(const std::string& key, std::uint64_t nonce, const std::string& name, std::int64_t nowMs);
+    BoardView Board(const std::string& board, int top, const std::string& key, int around);
+    std::vector<Unlocked> Achievements(const std::string& key);
+    std::int64_t GameCount();
+
+private:
+    LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter);
+    template <class Work>
+    auto Write(Work work);
+    std::string NameFor(const std::string& key, const SqlCell& name) const;
+
+    ConnectionPool pool_;
+    bool oneWriter_;  // SQLite: writes take turns in this process rather than in the busy handler
+    std::mutex writer_;
+    std::string dialect_;
+};
+
+}  // namespace tf::server
