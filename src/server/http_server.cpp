@@ -15,11 +15,14 @@ struct HttpServer::Impl {
 
 HttpServer::HttpServer(Api& api, HttpOptions options) : impl_(new Impl{api, std::move(options), {}}) {
     httplib::Server& http = impl_->http;
-    const int threads = impl_->options.threads > 0 ? impl_->options.threads : 16;
+    const int threads = impl_->options.threads > 0 ? impl_->options.threads : 64;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http.set_payload_max_length(64 * 1024);
+    // Small answers on kept-alive connections: without this, Nagle's wait meets the
+    // peer's delayed acknowledgement and each answer waits 40 ms.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(100000);
-    http.set_keep_alive_timeout(10);
+    http.set_keep_alive_timeout(5);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
     auto handle = [this](const httplib::Request& in, httplib::Response& out) {

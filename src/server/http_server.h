@@ -11,7 +11,7 @@ namespace tf::server {
 struct HttpOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0: any free port
-    int threads = 16;
+    int threads = 64;  // each kept-alive connection holds one while it is open
 };
 
 // Serves until Stop(); calls `listening` with the port once bound. Returns false

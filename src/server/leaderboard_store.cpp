@@ -68,49 +68,99 @@ auto LeaderboardStore::Write(Work work) {
 }
 
 RecordResult LeaderboardStore::Record(const GameRecord& g) {
-    return Write([&](SqlConnection& c) -> std::pair<RecordResult, bool> {
-        RecordResult r;
-        // The player's row first: it holds back any other write of the same key.
-        if (c.Run(Sql::AdvanceNonce, {g.key, static_cast<std::int64_t>(g.nonce), g.receivedMs}).changed == 0) {
-            r.outcome = WriteOutcome::ReplayedNonce;
-            return {r, false};
+    if (!oneWriter_) return Write([&](SqlConnection& c) { return RecordIn(c, g); });
+    // One writer: whoever finds no batch running writes every game waiting, its own
+    // among them, in one transaction (each game in a savepoint of its own), while the
+    // others wait for it. A commit then carries many games, and the write lock never
+    // passes from thread to thread between them.
+    Pending mine;
+    mine.game = &g;
+    std::unique_lock lock(batchMutex_);
+    pending_.push_back(&mine);
+    while (!mine.done) {
+        if (batchRunning_) {
+            batchDone_.wait(lock);
+            continue;
         }
-        if (c.Run(Sql::InsertGame, {g.key, g.digest, g.boards.empty() ? std::string() : g.boards.front(), g.score,
-                                    g.game, g.receivedMs})
-                .changed == 0) {
-            r.outcome = WriteOutcome::Duplicate;  // kept already; the nonce still moves on
-            return {r, true};
-        }
-        for (const std::string& id : g.achievements)
-            if (c.Run(Sql::Unlock, {g.key, id, g.receivedMs}).changed > 0) r.unlocked.push_back(id);
-        // The shared counters last, in ascending order of their keys.
-        struct CountChange {
-            std::string board;
-            std::int64_t score, delta;
-        };
-        std::vector<CountChange> counts;
-        std::vector<std::string> newBoards;
-        for (const std::string& board : g.boards) {
-            const SqlResult best = c.Run(Sql::BestOf, {board, g.key});
-            const std::int64_t tiebreak = kTieBase - g.receivedMs;
-            if (best.rows.empty()) {
-                c.Run(Sql::InsertBest, {board, g.key, g.score, tiebreak});
-                counts.push_back({board, g.score, 1});
-                newBoards.push_back(board);
-            } else if (best.Int(0, 0) < g.score) {
-                c.Run(Sql::UpdateBest, {board, g.key, g.score, tiebreak});
-                counts.push_back({board, best.Int(0, 0), -1});
-                counts.push_back({board, g.score, 1});
+        batchRunning_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(pending_);
+        lock.unlock();
+        WriteBatch(batch);
+        lock.lock();
+        for (Pending* p : batch) p->done = true;
+        batchRunning_ = false;
+        batchDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+    return mine.result;
+}
+
+void LeaderboardStore::WriteBatch(const std::vector<Pending*>& batch) {
+    try {
+        Write([&](SqlConnection& c) -> std::pair<int, bool> {
+            for (Pending* p : batch) {
+                p->error = nullptr;
+                c.Script("SAVEPOINT one_game");
+                try {
+                    auto [result, keep] = RecordIn(c, *p->game);
+                    c.Script(keep ? "RELEASE one_game" : "ROLLBACK TO one_game; RELEASE one_game");
+                    p->result = result;
+                } catch (const SqlError& e) {
+                    if (e.kind == SqlError::Kind::Busy) throw;  // the whole batch is tried again
+                    c.Script("ROLLBACK TO one_game; RELEASE one_game");
+                    p->error = std::current_exception();
+                }
             }
-        }
-        std::sort(counts.begin(), counts.end(), [](const CountChange& a, const CountChange& b) {
-            return a.board != b.board ? a.board < b.board : a.score < b.score;
+            return {0, true};
         });
-        for (const CountChange& change : counts) c.Run(Sql::AddScoreCount, {change.board, change.score, change.delta});
-        std::sort(newBoards.begin(), newBoards.end());
-        for (const std::string& board : newBoards) c.Run(Sql::AddBoardPlayer, {board, ShardOf(g.key)});
+    } catch (...) {
+        for (Pending* p : batch) p->error = std::current_exception();
+    }
+}
+
+std::pair<RecordResult, bool> LeaderboardStore::RecordIn(SqlConnection& c, const GameRecord& g) {
+    RecordResult r;
+    // The player's row first: it holds back any other write of the same key.
+    if (c.Run(Sql::AdvanceNonce, {g.key, static_cast<std::int64_t>(g.nonce), g.receivedMs}).changed == 0) {
+        r.outcome = WriteOutcome::ReplayedNonce;
+        return {r, false};
+    }
+    if (c.Run(Sql::InsertGame, {g.key, g.digest, g.boards.empty() ? std::string() : g.boards.front(), g.score,
+                                g.game, g.receivedMs})
+            .changed == 0) {
+        r.outcome = WriteOutcome::Duplicate;  // kept already; the nonce still moves on
         return {r, true};
+    }
+    for (const std::string& id : g.achievements)
+        if (c.Run(Sql::Unlock, {g.key, id, g.receivedMs}).changed > 0) r.unlocked.push_back(id);
+    // The shared counters last, in ascending order of their keys.
+    struct CountChange {
+        std::string board;
+        std::int64_t score, delta;
+    };
+    std::vector<CountChange> counts;
+    std::vector<std::string> newBoards;
+    for (const std::string& board : g.boards) {
+        const SqlResult best = c.Run(Sql::BestOf, {board, g.key});
+        const std::int64_t tiebreak = kTieBase - g.receivedMs;
+        if (best.rows.empty()) {
+            c.Run(Sql::InsertBest, {board, g.key, g.score, tiebreak});
+            counts.push_back({board, g.score, 1});
+            newBoards.push_back(board);
+        } else if (best.Int(0, 0) < g.score) {
+            c.Run(Sql::UpdateBest, {board, g.key, g.score, tiebreak});
+            counts.push_back({board, best.Int(0, 0), -1});
+            counts.push_back({board, g.score, 1});
+        }
+    }
+    std::sort(counts.begin(), counts.end(), [](const CountChange& a, const CountChange& b) {
+        return a.board != b.board ? a.board < b.board : a.score < b.score;
     });
+    for (const CountChange& change : counts) c.Run(Sql::AddScoreCount, {change.board, change.score, change.delta});
+    std::sort(newBoards.begin(), newBoards.end());
+    for (const std::string& board : newBoards) c.Run(Sql::AddBoardPlayer, {board, ShardOf(g.key)});
+    return {r, true};
 }
 
 WriteOutcome LeaderboardStore::SetName(const std::string& key, std::uint64_t nonce, const std::string& name,
@@ -138,8 +188,24 @@ std::string LeaderboardStore::NameFor(const std::string& key, const SqlCell& nam
 }
 
 BoardView LeaderboardStore::Board(const std::string& board, int top, const std::string& key, int around) {
-    BoardView view;
     auto c = pool_.Take();
+    // One snapshot for the count, the ranks and the neighbours, so they agree even
+    // while other games are being stored.
+    c->BeginRead();
+    try {
+        BoardView view = BoardIn(*c, board, top, key, around);
+        c->Rollback();
+        return view;
+    } catch (...) {
+        c->Rollback();
+        throw;
+    }
+}
+
+BoardView LeaderboardStore::BoardIn(SqlConnection& connection, const std::string& board, int top,
+                                    const std::string& key, int around) const {
+    BoardView view;
+    SqlConnection* c = &connection;
     view.players = c->Run(Sql::PlayerCount, {board}).Int();
     auto entries = [&](const SqlResult& rows) {
         std::vector<BoardEntry> out;

@@ -7,7 +7,9 @@
 // server sharing the database is refused, and a game is stored once per key. Ranks
 // are competition ranks: one plus the number of players with a higher best score.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,13 +72,26 @@ public:
 
 private:
     LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter);
+    struct Pending {
+        const GameRecord* game = nullptr;
+        RecordResult result;
+        std::exception_ptr error;
+        bool done = false;
+    };
     template <class Work>
     auto Write(Work work);
+    static std::pair<RecordResult, bool> RecordIn(SqlConnection& c, const GameRecord& g);  // false: roll back
+    void WriteBatch(const std::vector<Pending*>& batch);
     std::string NameFor(const std::string& key, const SqlCell& name) const;
+    BoardView BoardIn(SqlConnection& c, const std::string& board, int top, const std::string& key, int around) const;
 
     ConnectionPool pool_;
     bool oneWriter_;  // SQLite: writes take turns in this process rather than in the busy handler
     std::mutex writer_;
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<Pending*> pending_;
+    bool batchRunning_ = false;
     std::string dialect_;
 };
 

@@ -51,6 +51,7 @@ public:
     }
 
     void Begin() override { Script("BEGIN"); }
+    void BeginRead() override { Script("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     void Commit() override { Script("COMMIT"); }
     void Rollback() override {
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));

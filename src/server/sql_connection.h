@@ -66,6 +66,7 @@ public:
     virtual void Script(const std::string& sql) = 0;  // the schema's own statements, no parameters
     virtual SqlResult Run(Sql statement, const std::vector<SqlParam>& params) = 0;
     virtual void Begin() = 0;  // a write transaction
+    virtual void BeginRead() = 0;  // a read transaction: every statement sees the same moment
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool Healthy() const = 0;  // false once the link to the database is lost

@@ -23,7 +23,7 @@ public:
         sqlite3_busy_timeout(db_, 5000);
         // WAL: readers and the one writer go on together; NORMAL syncs at checkpoints,
         // which in WAL mode loses no committed transaction to a crash of the program.
-        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-16384;");
     }
     ~SqliteConnection() override {
         for (Prepared& p : prepared_) sqlite3_finalize(p.stmt);
@@ -83,6 +83,7 @@ public:
     // IMMEDIATE takes the write lock at once, so a transaction never fails halfway
     // for want of it; the busy timeout waits for another process's writer.
     void Begin() override { Script("BEGIN IMMEDIATE"); }
+    void BeginRead() override { Script("BEGIN"); }
     void Commit() override { Script("COMMIT"); }
     void Rollback() override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -50,6 +50,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }  // 0 when it did not start
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
