@@ -97,6 +97,21 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Runs `work(client, c)` on `connections` threads at once, each with a kept-alive
+// connection of its own, and waits for them all.
+template <class Work>
+void OnEachConnection(int connections, int port, Work work) {
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c)
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            work(client, c);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -200,21 +215,13 @@ int main(int argc, char** argv) {
     std::atomic<std::int64_t> stored{0}, refused{0};
     double cpu = CpuSeconds(server.pid());
     start = Clock::now();
-    {
-        std::vector<std::thread> senders;
-        for (int c = 0; c < connections; ++c)
-            senders.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", server.port());
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);
-                for (const Submission& s : perConnection[static_cast<std::size_t>(c)]) {
-                    auto r = client.Post("/v1/games", s.headers, s.body, "application/json");
-                    if (r && r->status == 201) ++stored;
-                    else ++refused;
-                }
-            });
-        for (std::thread& t : senders) t.join();
-    }
+    OnEachConnection(connections, server.port(), [&](httplib::Client& client, int c) {
+        for (const Submission& s : perConnection[static_cast<std::size_t>(c)]) {
+            auto r = client.Post("/v1/games", s.headers, s.body, "application/json");
+            if (r && r->status == 201) ++stored;
+            else ++refused;
+        }
+    });
     const double sendSeconds = Seconds(start);
     const double submitCpu = CpuSeconds(server.pid()) - cpu;
     std::printf("submissions: %lld verified and stored, %lld refused, in %.2f s: %.0f verified submissions/s "
@@ -226,25 +233,17 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> times(static_cast<std::size_t>(connections));
     cpu = CpuSeconds(server.pid());
     start = Clock::now();
-    {
-        std::vector<std::thread> askers;
-        for (int c = 0; c < connections; ++c)
-            askers.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", server.port());
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);
-                std::mt19937_64 rng(static_cast<std::uint64_t>(c));
-                for (std::int64_t i = c; i < queries; i += connections) {
-                    const std::string& key = storedKeys[rng() % storedKeys.size()];
-                    const std::string path = "/v1/leaderboards/OneStage?top=10&around=5&key=" + key;
-                    const auto t0 = Clock::now();
-                    auto r = client.Get(path.c_str());
-                    const double ms = Seconds(t0) * 1000;
-                    if (r && r->status == 200) times[static_cast<std::size_t>(c)].push_back(ms);
-                }
-            });
-        for (std::thread& t : askers) t.join();
-    }
+    OnEachConnection(connections, server.port(), [&](httplib::Client& client, int c) {
+        std::mt19937_64 rng(static_cast<std::uint64_t>(c));
+        for (std::int64_t i = c; i < queries; i += connections) {
+            const std::string& key = storedKeys[rng() % storedKeys.size()];
+            const std::string path = "/v1/leaderboards/OneStage?top=10&around=5&key=" + key;
+            const auto t0 = Clock::now();
+            auto r = client.Get(path.c_str());
+            const double ms = Seconds(t0) * 1000;
+            if (r && r->status == 200) times[static_cast<std::size_t>(c)].push_back(ms);
+        }
+    });
     std::vector<double> all;
     for (const auto& t : times) all.insert(all.end(), t.begin(), t.end());
     const double queryCpu = CpuSeconds(server.pid()) - cpu;

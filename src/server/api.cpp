@@ -147,12 +147,18 @@ std::optional<ApiResponse> Api::CheckSigned(const ApiRequest& r, std::string& ke
     return std::nullopt;
 }
 
+std::optional<ApiResponse> Api::ReadSigned(const ApiRequest& r, std::string& key, std::uint64_t& nonce, json& body) {
+    if (auto refused = CheckSigned(r, key, nonce)) return refused;
+    body = json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return Refuse(400, "bad_json", "the body is not a JSON object");
+    return std::nullopt;
+}
+
 ApiResponse Api::SubmitGame(const ApiRequest& r) {
     std::string key;
     std::uint64_t nonce = 0;
-    if (auto refused = CheckSigned(r, key, nonce)) return *refused;
-    const json body = json::parse(r.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return Refuse(400, "bad_json", "the body is not a JSON object");
+    json body;
+    if (auto refused = ReadSigned(r, key, nonce, body)) return *refused;
 
     SubmittedGame game;
     std::string board;
@@ -222,9 +228,8 @@ ApiResponse Api::SubmitGame(const ApiRequest& r) {
 ApiResponse Api::SetName(const ApiRequest& r) {
     std::string key;
     std::uint64_t nonce = 0;
-    if (auto refused = CheckSigned(r, key, nonce)) return *refused;
-    const json body = json::parse(r.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) return Refuse(400, "bad_json", "the body is not a JSON object");
+    json body;
+    if (auto refused = ReadSigned(r, key, nonce, body)) return *refused;
     if (!body.contains("name") || !body["name"].is_string()) return Refuse(400, "bad_request", "\"name\" is a string");
     const std::string name = body["name"].get<std::string>();
     if (auto problem = NameProblem(name)) return Refuse(400, "bad_name", *problem);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 #include "server/game_verifier.h"
@@ -54,6 +56,9 @@ private:
     ApiResponse Refuse(int status, const std::string& code, const std::string& message);
     // The key of a signed request, or a refusal; `nonce` is set when signed well.
     std::optional<ApiResponse> CheckSigned(const ApiRequest& request, std::string& key, std::uint64_t& nonce);
+    // A signed request whose body is a JSON object, or a refusal.
+    std::optional<ApiResponse> ReadSigned(const ApiRequest& request, std::string& key, std::uint64_t& nonce,
+                                          nlohmann::json& body);
 
     LeaderboardStore& store_;
     const GameVerifier& verifier_;

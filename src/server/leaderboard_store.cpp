@@ -67,12 +67,26 @@ auto LeaderboardStore::Write(Work work) {
     }
 }
 
+void LeaderboardStore::CounterChanges::Add(const CounterChanges& other) {
+    for (const auto& [at, delta] : other.scores) scores[at] += delta;
+    for (const auto& [at, n] : other.players) players[at] += n;
+}
+
+// The shared rows, each once and in ascending order (the maps' order): every writer
+// takes them in the same order, after all its rows of single players.
+void LeaderboardStore::CounterChanges::Apply(SqlConnection& c) const {
+    for (const auto& [at, delta] : scores)
+        if (delta != 0) c.Run(Sql::AddScoreCount, {at.first, at.second, delta});
+    for (const auto& [at, n] : players)
+        if (n != 0) c.Run(Sql::AddBoardPlayer, {at.first, at.second, n});
+}
+
 RecordResult LeaderboardStore::Record(const GameRecord& g) {
-    if (!oneWriter_) return Write([&](SqlConnection& c) { return RecordIn(c, g); });
-    // One writer: whoever finds no batch running writes every game waiting, its own
-    // among them, in one transaction (each game in a savepoint of its own), while the
-    // others wait for it. A commit then carries many games, and the write lock never
-    // passes from thread to thread between them.
+    // Whoever finds no batch running writes every game waiting, its own among them,
+    // in one transaction (each game in a savepoint of its own, the shared counters
+    // summed and written once at the end), while the others wait for it. A commit
+    // then carries many games, and the write lock never passes from thread to thread
+    // between them.
     Pending mine;
     mine.game = &g;
     std::unique_lock lock(batchMutex_);
@@ -99,12 +113,15 @@ RecordResult LeaderboardStore::Record(const GameRecord& g) {
 void LeaderboardStore::WriteBatch(const std::vector<Pending*>& batch) {
     try {
         Write([&](SqlConnection& c) -> std::pair<int, bool> {
+            CounterChanges counters;
             for (Pending* p : batch) {
                 p->error = nullptr;
                 c.Script("SAVEPOINT one_game");
                 try {
-                    auto [result, keep] = RecordIn(c, *p->game);
+                    CounterChanges mine;
+                    auto [result, keep] = RecordIn(c, *p->game, mine);
                     c.Script(keep ? "RELEASE one_game" : "ROLLBACK TO one_game; RELEASE one_game");
+                    if (keep) counters.Add(mine);
                     p->result = result;
                 } catch (const SqlError& e) {
                     if (e.kind == SqlError::Kind::Busy) throw;  // the whole batch is tried again
@@ -112,6 +129,7 @@ void LeaderboardStore::WriteBatch(const std::vector<Pending*>& batch) {
                     p->error = std::current_exception();
                 }
             }
+            counters.Apply(c);
             return {0, true};
         });
     } catch (...) {
@@ -119,7 +137,8 @@ void LeaderboardStore::WriteBatch(const std::vector<Pending*>& batch) {
     }
 }
 
-std::pair<RecordResult, bool> LeaderboardStore::RecordIn(SqlConnection& c, const GameRecord& g) {
+std::pair<RecordResult, bool> LeaderboardStore::RecordIn(SqlConnection& c, const GameRecord& g,
+                                                         CounterChanges& counters) {
     RecordResult r;
     // The player's row first: it holds back any other write of the same key.
     if (c.Run(Sql::AdvanceNonce, {g.key, static_cast<std::int64_t>(g.nonce), g.receivedMs}).changed == 0) {
@@ -134,32 +153,19 @@ std::pair<RecordResult, bool> LeaderboardStore::RecordIn(SqlConnection& c, const
     }
     for (const std::string& id : g.achievements)
         if (c.Run(Sql::Unlock, {g.key, id, g.receivedMs}).changed > 0) r.unlocked.push_back(id);
-    // The shared counters last, in ascending order of their keys.
-    struct CountChange {
-        std::string board;
-        std::int64_t score, delta;
-    };
-    std::vector<CountChange> counts;
-    std::vector<std::string> newBoards;
     for (const std::string& board : g.boards) {
         const SqlResult best = c.Run(Sql::BestOf, {board, g.key});
         const std::int64_t tiebreak = kTieBase - g.receivedMs;
         if (best.rows.empty()) {
             c.Run(Sql::InsertBest, {board, g.key, g.score, tiebreak});
-            counts.push_back({board, g.score, 1});
-            newBoards.push_back(board);
+            counters.scores[{board, g.score}] += 1;
+            counters.players[{board, ShardOf(g.key)}] += 1;
         } else if (best.Int(0, 0) < g.score) {
             c.Run(Sql::UpdateBest, {board, g.key, g.score, tiebreak});
-            counts.push_back({board, best.Int(0, 0), -1});
-            counts.push_back({board, g.score, 1});
+            counters.scores[{board, best.Int(0, 0)}] -= 1;
+            counters.scores[{board, g.score}] += 1;
         }
     }
-    std::sort(counts.begin(), counts.end(), [](const CountChange& a, const CountChange& b) {
-        return a.board != b.board ? a.board < b.board : a.score < b.score;
-    });
-    for (const CountChange& change : counts) c.Run(Sql::AddScoreCount, {change.board, change.score, change.delta});
-    std::sort(newBoards.begin(), newBoards.end());
-    for (const std::string& board : newBoards) c.Run(Sql::AddBoardPlayer, {board, ShardOf(g.key)});
     return {r, true};
 }
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -80,7 +81,14 @@ private:
     };
     template <class Work>
     auto Write(Work work);
-    static std::pair<RecordResult, bool> RecordIn(SqlConnection& c, const GameRecord& g);  // false: roll back
+    // What games change in the rows every player shares: players per best score, per board shard.
+    struct CounterChanges {
+        std::map<std::pair<std::string, std::int64_t>, std::int64_t> scores, players;
+        void Add(const CounterChanges& other);
+        void Apply(SqlConnection& c) const;
+    };
+    // One game's own rows; its counter changes go to `counters`. false: roll it back.
+    static std::pair<RecordResult, bool> RecordIn(SqlConnection& c, const GameRecord& g, CounterChanges& counters);
     void WriteBatch(const std::vector<Pending*>& batch);
     std::string NameFor(const std::string& key, const SqlCell& name) const;
     BoardView BoardIn(SqlConnection& c, const std::string& board, int top, const std::string& key, int around) const;

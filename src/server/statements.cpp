@@ -26,8 +26,8 @@ const char* SqlText(Sql statement) {
             return "INSERT INTO score_counts(board, score, players) VALUES($1, $2, $3) "
                    "ON CONFLICT(board, score) DO UPDATE SET players = score_counts.players + excluded.players";
         case Sql::AddBoardPlayer:
-            return "INSERT INTO board_players(board, shard, players) VALUES($1, $2, 1) "
-                   "ON CONFLICT(board, shard) DO UPDATE SET players = board_players.players + 1";
+            return "INSERT INTO board_players(board, shard, players) VALUES($1, $2, $3) "
+                   "ON CONFLICT(board, shard) DO UPDATE SET players = board_players.players + excluded.players";
         case Sql::Unlock:
             return "INSERT INTO achievements(key, id, unlocked) VALUES($1, $2, $3) ON CONFLICT(key, id) DO NOTHING";
         case Sql::PlayersAbove:

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "server/achievements.h"
 #include "server/api.h"
@@ -283,6 +285,40 @@ TEST_P(ApiTest, RateLimitsHoldBackAKeyAndAnAddressAndFillAgainWithTime) {
     now += 3000;
     EXPECT_EQ(Submit(a, OneStageGame(3)).status, 201);
     EXPECT_EQ(store->GameCount(), 4);
+}
+
+TEST_P(ApiTest, SubmissionsFromManyThreadsAtOnceAreEachStoredOnceAndRankedRight) {
+    constexpr int kThreads = 8, kPlayers = 2, kGames = 5;
+    std::vector<std::pair<std::string, std::int64_t>> bests(kThreads * kPlayers);
+    std::atomic<int> accepted{0}, replaysRefused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int p = 0; p < kPlayers; ++p) {
+                const KeyPair keys = MakeKeyPair();
+                std::int64_t best = 0;
+                for (int g = 0; g < kGames; ++g) {
+                    const SubmittedGame game = OneStageGame(static_cast<std::uint64_t>(100 * t + 10 * p + g + 1));
+                    const std::string body = SubmissionJson(game);
+                    const auto headers = SignedHeaders(keys, static_cast<std::uint64_t>(g + 1), "POST", "/v1/games", body);
+                    if (Send("POST", "/v1/games", body, headers).status == 201) ++accepted;
+                    if (Send("POST", "/v1/games", body, headers).status == 409) ++replaysRefused;
+                    best = std::max(best, game.claimedScore);
+                }
+                bests[static_cast<std::size_t>(t * kPlayers + p)] = {keys.PublicHex(), best};
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(accepted.load(), kThreads * kPlayers * kGames);
+    EXPECT_EQ(replaysRefused.load(), kThreads * kPlayers * kGames);
+    EXPECT_EQ(store->GameCount(), kThreads * kPlayers * kGames);
+    for (const auto& [key, score] : bests) {
+        const json j = Board("OneStage", {{"top", "0"}, {"key", key}});
+        EXPECT_EQ(j["players"], kThreads * kPlayers);
+        EXPECT_EQ(j["player"]["score"], score);
+        const auto s = score;
+        EXPECT_EQ(j["player"]["rank"], 1 + std::count_if(bests.begin(), bests.end(), [&](const auto& e) { return e.second > s; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ApiTest, ::testing::Values("sqlite", "postgresql"),

@@ -6,25 +6,11 @@
 
 #include <optional>
 
-#include "app/host.h"
-#include "assets/sounds/sound_bank.h"
-#include "game/main.h"
-#include "scenes/game_scene.h"
+#include "game_fixture.h"
 #include "server/board_verifier.h"
 
 namespace tf::server {
 namespace {
-
-GameServices SilentServices() {
-    GameServices s;
-    AudioOptions o;
-    o.output = AudioOptions::Output::Silent;
-    o.sounds = GameSounds;
-    s.audio = CreateAudioService(o);
-    s.store = CreateMemoryStore();
-    s.online = LocalSdks::InMemory(nullptr, {}, false, std::chrono::system_clock::time_point{});
-    return s;
-}
 
 struct SceneGame {
     SubmittedGame game;
@@ -36,7 +22,7 @@ struct SceneGame {
 SceneGame PlayInScene(GameMode mode, std::uint64_t seed, std::optional<CivilDate> daily) {
     DailyChoice::active = daily.has_value();
     if (daily) DailyChoice::date = *daily;
-    Host host{SilentServices()};
+    Host host{test::FixtureServices()};
     Engine& engine = host.engine();
     engine.SetScreenSize(540, 960);
     engine.random().Seed(seed);
