@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,9 @@ std::int64_t WallClockMs() {
 const std::string* Header(const ApiRequest& r, const char* name) {
     for (const auto& [k, v] : r.headers)
         if (k.size() == std::char_traits<char>::length(name) &&
-            std::equal(k.begin(), k.end(), name, [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            std::equal(k.begin(), k.end(), name, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
             return &v;
     return nullptr;
 }

@@ -2,10 +2,11 @@
 // achievements, on SQLite or PostgreSQL. A board is a mode ("Classic", "Timed",
 // "Move", "OneStage") or a day's daily board ("daily/2026-12-31").
 //
-// Every change is one transaction that first advances the key's nonce (a nonce not
-// above the last accepted one changes nothing), so a request replayed to any
-// server sharing the database is refused, and a game is stored once per key. Ranks
-// are competition ranks: one plus the number of players with a higher best score.
+// Every change first advances the key's nonce in its transaction (a nonce not above
+// the last accepted one changes nothing), so a request replayed to any server sharing
+// the database is refused, and a game is stored once per key. Games arriving together
+// share one transaction (a savepoint each). Ranks are competition ranks: one plus the
+// number of players with a higher best score.
 #pragma once
 #include <condition_variable>
 #include <cstdint>

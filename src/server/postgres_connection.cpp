@@ -1,7 +1,6 @@
 // The shared store: a PostgreSQL connection through libpq, its statements prepared
 // by name on first use and run with text parameters. Several servers may share one
-// database: write transactions lock the player's row first and the shared counter
-// rows last, in ascending order, so they never wait on each other in a circle.
+// database (leaderboard_store.cpp orders the rows a transaction locks).
 #include <libpq-fe.h>
 
 #include <array>
