@@ -15,9 +15,11 @@ constexpr std::int64_t kTieBase = 4'000'000'000'000'000;
 constexpr int kShards = 16;
 constexpr int kWriteTries = 8;
 
+// A key's shard of a board's player count: its first hex digit (keys are random).
 std::int64_t ShardOf(const std::string& key) {
     const char c = key.empty() ? '0' : key[0];
-    return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0';
+    const int digit = c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0';
+    return (digit % kShards + kShards) % kShards;
 }
 
 bool IsPostgres(const std::string& where) {

@@ -25,8 +25,9 @@ const std::vector<const char*>& Migrations() {
         "  board TEXT NOT NULL,"
         "  score BIGINT NOT NULL,"
         "  game TEXT NOT NULL,"
-        "  received BIGINT NOT NULL,"
-        "  PRIMARY KEY (key, digest)){clustered};"
+        "  received BIGINT NOT NULL);"
+        // Games are appended in the order they come; the index keeps each game once per key.
+        "CREATE UNIQUE INDEX games_once ON games(key, digest);"
         "CREATE TABLE bests ("
         "  board TEXT NOT NULL,"
         "  key TEXT NOT NULL REFERENCES players(key),"

@@ -23,7 +23,7 @@ public:
         sqlite3_busy_timeout(db_, 5000);
         // WAL: readers and the one writer go on together; NORMAL syncs at checkpoints,
         // which in WAL mode loses no committed transaction to a crash of the program.
-        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-16384;");
+        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;");
     }
     ~SqliteConnection() override {
         for (Prepared& p : prepared_) sqlite3_finalize(p.stmt);

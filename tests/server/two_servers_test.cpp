@@ -78,7 +78,8 @@ TEST(TwoServers, OnOneDatabaseLoseNothingAndAgreeOnEveryRank) {
         const json j = json::parse(ra->body);
         EXPECT_EQ(j["players"], static_cast<std::int64_t>(all.size()));
         EXPECT_EQ(j["player"]["score"], score);
-        const std::int64_t above = std::count_if(all.begin(), all.end(), [&](const auto& e) { return e.second > score; });
+        const std::int64_t best = score;  // clang 14 cannot capture a structured binding
+        const std::int64_t above = std::count_if(all.begin(), all.end(), [&](const auto& e) { return e.second > best; });
         EXPECT_EQ(j["player"]["rank"], above + 1);
     }
 }
