@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <latch>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -98,15 +100,24 @@ double CpuSeconds(pid_t pid) {
 }
 
 // Runs `work(client, c)` on `connections` threads at once, each with a kept-alive
-// connection of its own, and waits for them all.
+// connection of its own, and waits for them all. The connections are opened one
+// after the other first: the HTTP library listens with a backlog of 5, and a burst of
+// connections beyond it waits for the client's retransmissions.
 template <class Work>
 void OnEachConnection(int connections, int port, Work work) {
     std::vector<std::thread> threads;
+    std::mutex opening;
+    std::latch open(connections);
     for (int c = 0; c < connections; ++c)
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
+            {
+                std::lock_guard one(opening);
+                client.Get("/v1/health");
+            }
+            open.arrive_and_wait();
             work(client, c);
         });
     for (std::thread& t : threads) t.join();
@@ -219,7 +230,9 @@ int main(int argc, char** argv) {
         for (const Submission& s : perConnection[static_cast<std::size_t>(c)]) {
             auto r = client.Post("/v1/games", s.headers, s.body, "application/json");
             if (r && r->status == 201) ++stored;
-            else ++refused;
+            else if (++refused == 1)
+                std::fprintf(stderr, "server_load: a submission came back %s\n",
+                             r ? (std::to_string(r->status) + " " + r->body).c_str() : httplib::to_string(r.error()).c_str());
         }
     });
     const double sendSeconds = Seconds(start);
@@ -251,6 +264,19 @@ int main(int argc, char** argv) {
                 "(server CPU %.0f us a query)\n",
                 all.size(), Seconds(start), Percentile(all, 0.5), Percentile(all, 0.99),
                 1e6 * queryCpu / static_cast<double>(std::max<std::size_t>(1, all.size())));
+    // One client alone: the latency of a query that waits for no other.
+    std::vector<double> alone;
+    OnEachConnection(1, server.port(), [&](httplib::Client& client, int) {
+        std::mt19937_64 rng(99);
+        for (int i = 0; i < 2000; ++i) {
+            const std::string path = "/v1/leaderboards/OneStage?top=10&around=5&key=" + storedKeys[rng() % storedKeys.size()];
+            const auto t0 = Clock::now();
+            auto r = client.Get(path.c_str());
+            if (r && r->status == 200) alone.push_back(Seconds(t0) * 1000);
+        }
+    });
+    std::printf("rank queries from one client alone: %zu, p50 %.2f ms, p99 %.2f ms\n", alone.size(), Percentile(alone, 0.5),
+                Percentile(alone, 0.99));
     // A load that lost a submission or a query is no figure: say so by the exit status.
     return refused.load() == 0 && static_cast<std::int64_t>(all.size()) == queries ? 0 : 1;
 }

@@ -32,7 +32,17 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::string& wher
     std::unique_ptr<LeaderboardStore> store;
     if (where.rfind("sqlite:", 0) == 0) {
         const std::string file = where.substr(7);
-        store.reset(new LeaderboardStore([file] { return OpenSqlite(file); }, connections, true));
+        // Commits never copy the log back into the file themselves (a copy ends in an
+        // fsync that held every writer for seconds on a busy disk): a thread of the
+        // store does it on a connection of its own.
+        store.reset(new LeaderboardStore(
+            [file] {
+                auto c = OpenSqlite(file);
+                c->Script("PRAGMA wal_autocheckpoint=0");
+                return c;
+            },
+            connections, true));
+        store->StartCheckpoints(OpenSqlite(file));
     } else if (IsPostgres(where)) {
         store.reset(new LeaderboardStore([where] { return OpenPostgres(where); }, connections, false));
     } else {
@@ -46,6 +56,35 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::string& wher
 
 LeaderboardStore::LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter)
     : pool_(std::move(open), connections), oneWriter_(oneWriter) {}
+
+LeaderboardStore::~LeaderboardStore() {
+    if (!checkpointer_.joinable()) return;
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
+}
+
+void LeaderboardStore::StartCheckpoints(std::unique_ptr<SqlConnection> connection) {
+    checkpointer_ = std::thread([this, c = std::move(connection)] {
+        std::unique_lock lock(checkpointMutex_);
+        while (!stopping_) {
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+            const bool last = stopping_;
+            lock.unlock();
+            try {
+                // PASSIVE: copies what no reader still needs, and never holds back a writer;
+                // the last one, as the store closes, empties the log.
+                c->Script(last ? "PRAGMA wal_checkpoint(TRUNCATE)" : "PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const SqlError&) {
+                // Busy: the next round copies it.
+            }
+            lock.lock();
+        }
+    });
+}
 
 // One write transaction, tried again while the engine says another one was in the way.
 template <class Work>

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/sql_connection.h"
@@ -64,6 +65,7 @@ public:
     // "sqlite:FILE" or a PostgreSQL connection string ("postgresql://..." or
     // "host=... dbname=..."). Migrates the schema. Throws SqlError.
     static std::unique_ptr<LeaderboardStore> Open(const std::string& where, std::size_t connections = 16);
+    ~LeaderboardStore();
 
     const char* Dialect() const { return dialect_.c_str(); }
     RecordResult Record(const GameRecord& game);
@@ -74,6 +76,7 @@ public:
 
 private:
     LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter);
+    void StartCheckpoints(std::unique_ptr<SqlConnection> connection);
     struct Pending {
         const GameRecord* game = nullptr;
         RecordResult result;
@@ -102,6 +105,10 @@ private:
     std::vector<Pending*> pending_;
     bool batchRunning_ = false;
     std::string dialect_;
+    std::thread checkpointer_;  // SQLite: copies the write-ahead log into the file
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
 };
 
 }  // namespace tf::server

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-// Sends raw bytes and returns what comes back before the server closes.
+// Sends raw bytes and returns what comes back within a second.
 std::string Raw(int port, const std::string& bytes) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at{};
@@ -27,11 +27,13 @@ std::string Raw(int port, const std::string& bytes) {
     at.sin_port = htons(static_cast<std::uint16_t>(port));
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string reply;
+    timeval wait{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
         (void)!send(fd, bytes.data(), bytes.size(), 0);
-        shutdown(fd, SHUT_WR);
         char buffer[4096];
-        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; reply.find("}") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            reply.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
     return reply;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -33,9 +34,14 @@ TEST(TwoServers, OnOneDatabaseLoseNothingAndAgreeOnEveryRank) {
     std::atomic<int> accepted{0}, refusedReplays{0}, failures{0};
     std::vector<std::vector<std::pair<std::string, std::int64_t>>> bests(kThreads);  // key, best score
     std::vector<std::thread> threads;
+    std::mutex opening;  // connections opened one at a time: the HTTP library listens with a backlog of 5
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             httplib::Client to[] = {httplib::Client("127.0.0.1", ports[0]), httplib::Client("127.0.0.1", ports[1])};
+            {
+                std::lock_guard one(opening);
+                for (httplib::Client& c : to) c.Get("/v1/health");
+            }
             for (int p = 0; p < kPlayersPerThread; ++p) {
                 const KeyPair keys = MakeKeyPair();
                 std::int64_t best = 0;
