@@ -15,8 +15,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 echo "== SQLite"
 build/release/bench/server_load --store "sqlite:$dir/bench.db" --games "$games" --submissions "$submissions" \
-  --queries "$queries" --connections 8
+  --queries "$queries" --connections 32
 echo "== PostgreSQL"
 scripts/with_postgres.sh bash -c "build/release/bench/server_load --store \"\$TILEFALL_TEST_POSTGRES\" --games $games \
-  --submissions $submissions --queries $queries --connections 8 --fill-threads 16"
+  --submissions $submissions --queries $queries --connections 32 --fill-threads 16"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -5,7 +5,8 @@
 // query's p50 and p99; exits 1 when a submission was refused or a query failed.
 //
 //   server_load --store sqlite:/tmp/x.db [--games 1000000] [--submissions 40000]
-//               [--queries 20000] [--connections 16] [--server build/release/src/server/tilefall-server]
+//               [--queries 20000] [--connections 16] [--query-connections 8] [--fill-threads 8]
+//               [--server build/release/src/server/tilefall-server]
 #include <httplib.h>
 #include <sodium.h>
 
@@ -134,7 +135,7 @@ double Percentile(std::vector<double> v, double q) {
 int main(int argc, char** argv) {
     std::string where, program = "build/release/src/server/tilefall-server";
     std::int64_t games = 1'000'000, submissions = 40'000, queries = 20'000;
-    int connections = 16, fillThreads = 8;
+    int connections = 16, queryConnections = 8, fillThreads = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
         if (a == "--store") where = v;
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         else if (a == "--submissions") submissions = std::stoll(v);
         else if (a == "--queries") queries = std::stoll(v);
         else if (a == "--connections") connections = std::stoi(v);
+        else if (a == "--query-connections") queryConnections = std::stoi(v);
         else if (a == "--fill-threads") fillThreads = std::stoi(v);
         else if (a == "--server") program = v;
         else {
@@ -243,12 +245,12 @@ int main(int argc, char** argv) {
                 static_cast<double>(stored.load()) / sendSeconds, 1e6 * submitCpu / static_cast<double>(std::max<std::int64_t>(1, stored.load())));
 
     // Rank queries of stored players on the biggest board, with their neighbours.
-    std::vector<std::vector<double>> times(static_cast<std::size_t>(connections));
+    std::vector<std::vector<double>> times(static_cast<std::size_t>(queryConnections));
     cpu = CpuSeconds(server.pid());
     start = Clock::now();
-    OnEachConnection(connections, server.port(), [&](httplib::Client& client, int c) {
+    OnEachConnection(queryConnections, server.port(), [&](httplib::Client& client, int c) {
         std::mt19937_64 rng(static_cast<std::uint64_t>(c));
-        for (std::int64_t i = c; i < queries; i += connections) {
+        for (std::int64_t i = c; i < queries; i += queryConnections) {
             const std::string& key = storedKeys[rng() % storedKeys.size()];
             const std::string path = "/v1/leaderboards/OneStage?top=10&around=5&key=" + key;
             const auto t0 = Clock::now();
@@ -260,9 +262,9 @@ int main(int argc, char** argv) {
     std::vector<double> all;
     for (const auto& t : times) all.insert(all.end(), t.begin(), t.end());
     const double queryCpu = CpuSeconds(server.pid()) - cpu;
-    std::printf("rank queries (top 10, the player, 5 either side): %zu in %.2f s, p50 %.2f ms, p99 %.2f ms "
-                "(server CPU %.0f us a query)\n",
-                all.size(), Seconds(start), Percentile(all, 0.5), Percentile(all, 0.99),
+    std::printf("rank queries (top 10, the player, 5 either side) from %d clients at once: %zu in %.2f s, p50 %.2f ms, "
+                "p99 %.2f ms (server CPU %.0f us a query)\n",
+                queryConnections, all.size(), Seconds(start), Percentile(all, 0.5), Percentile(all, 0.99),
                 1e6 * queryCpu / static_cast<double>(std::max<std::size_t>(1, all.size())));
     // One client alone: the latency of a query that waits for no other.
     std::vector<double> alone;

@@ -55,7 +55,8 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::Open(const std::string& wher
 }
 
 LeaderboardStore::LeaderboardStore(ConnectionPool::Opener open, std::size_t connections, bool oneWriter)
-    : pool_(std::move(open), connections), oneWriter_(oneWriter) {}
+    : pool_(std::move(open), connections), oneWriter_(oneWriter),
+      maxBatches_(oneWriter ? 1 : static_cast<int>(std::max<std::size_t>(1, connections / 2))) {}
 
 LeaderboardStore::~LeaderboardStore() {
     if (!checkpointer_.joinable()) return;
@@ -123,28 +124,29 @@ void LeaderboardStore::CounterChanges::Apply(SqlConnection& c) const {
 }
 
 RecordResult LeaderboardStore::Record(const GameRecord& g) {
-    // Whoever finds no batch running writes every game waiting, its own among them,
-    // in one transaction (each game in a savepoint of its own, the shared counters
-    // summed and written once at the end), while the others wait for it. A commit
-    // then carries many games, and the write lock never passes from thread to thread
-    // between them.
+    // Whoever finds a batch free (SQLite: one at a time; PostgreSQL: several) writes
+    // every game waiting, its own among them, in one transaction (each game in a
+    // savepoint of its own, the shared counters summed and written once at the end),
+    // while the others wait for it. A commit then carries many games, and SQLite's
+    // write lock never passes from thread to thread between them.
     Pending mine;
     mine.game = &g;
     std::unique_lock lock(batchMutex_);
     pending_.push_back(&mine);
     while (!mine.done) {
-        if (batchRunning_) {
+        if (mine.taken || batchesRunning_ >= maxBatches_) {
             batchDone_.wait(lock);
             continue;
         }
-        batchRunning_ = true;
+        ++batchesRunning_;
         std::vector<Pending*> batch;
         batch.swap(pending_);
+        for (Pending* p : batch) p->taken = true;
         lock.unlock();
         WriteBatch(batch);
         lock.lock();
         for (Pending* p : batch) p->done = true;
-        batchRunning_ = false;
+        --batchesRunning_;
         batchDone_.notify_all();
     }
     if (mine.error) std::rethrow_exception(mine.error);

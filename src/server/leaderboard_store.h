@@ -81,6 +81,7 @@ private:
         const GameRecord* game = nullptr;
         RecordResult result;
         std::exception_ptr error;
+        bool taken = false;  // a batch is writing it
         bool done = false;
     };
     template <class Work>
@@ -103,7 +104,8 @@ private:
     std::mutex batchMutex_;
     std::condition_variable batchDone_;
     std::vector<Pending*> pending_;
-    bool batchRunning_ = false;
+    int batchesRunning_ = 0;
+    int maxBatches_;  // SQLite 1; PostgreSQL half the connections, the rest for reads
     std::string dialect_;
     std::thread checkpointer_;  // SQLite: copies the write-ahead log into the file
     std::mutex checkpointMutex_;
