@@ -6,8 +6,7 @@ namespace tf::server {
 std::int64_t SqlResult::Int(std::size_t row, std::size_t column) const {
     if (row >= rows.size() || column >= rows[row].size() || !rows[row][column]) return 0;
     const std::string& t = *rows[row][column];
-    // SUM over BIGINT comes back as a decimal ("12" or "12.0" from some engines).
-    return static_cast<std::int64_t>(std::stoll(t));
+    return static_cast<std::int64_t>(std::stoll(t));  // PostgreSQL's SUM comes back as a numeric: digits still
 }
 
 std::string SqlResult::Text(std::size_t row, std::size_t column) const {

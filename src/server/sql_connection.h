@@ -1,6 +1,6 @@
 // The two stores (SQLite, PostgreSQL) behind one small interface: a connection runs
-// the server's statements, every one prepared when the connection opens and named
-// by `Sql`, with parameters bound, never pasted into the text. Results come back as
+// the server's statements, each named by `Sql` and prepared once per connection (on
+// its first use), with parameters bound, never pasted into the text. Results come back as
 // text (or nothing for NULL), the form both engines can always give.
 #pragma once
 #include <cstdint>
