@@ -81,13 +81,13 @@ TEST(VerifierAgreesWithGame, GamesPlayedInTheSceneVerifyWithTheScoreItCounted) {
         const SceneGame played = PlayInScene(c.mode, c.seed, c.daily);
         ASSERT_GT(played.sceneScore, 0);
         ASSERT_FALSE(played.game.moves.empty());
-        const Verdict v = BoardVerifier().Verify(played.game);
+        const Verdict v = MakeGameVerifier()->Verify(played.game);
         ASSERT_TRUE(v.ok()) << v.detail;
         EXPECT_EQ(v.game->score, played.sceneScore);
         // One point more is not the game that was played.
         SubmittedGame inflated = played.game;
         inflated.claimedScore += 5;
-        EXPECT_EQ(BoardVerifier().Verify(inflated).refusal, Refusal::ScoreMismatch);
+        EXPECT_EQ(MakeGameVerifier()->Verify(inflated).refusal, Refusal::ScoreMismatch);
     }
 }
 

@@ -23,7 +23,7 @@ GameMove LoneCell(const SubmittedGame& g) {
 
 TEST(Verifier, RefusesEachKindOfBadGameWithItsCause) {
     const SubmittedGame good = OneStageGame(5);
-    ASSERT_TRUE(BoardVerifier().Verify(good).ok());
+    ASSERT_TRUE(MakeGameVerifier()->Verify(good).ok());
 
     struct Bad {
         const char* name;
@@ -60,7 +60,7 @@ TEST(Verifier, RefusesEachKindOfBadGameWithItsCause) {
 
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
-        const Verdict v = BoardVerifier().Verify(c.game);
+        const Verdict v = MakeGameVerifier()->Verify(c.game);
         ASSERT_FALSE(v.ok());
         EXPECT_EQ(v.refusal, c.refusal) << RefusalCode(v.refusal) << ": " << v.detail;
         EXPECT_FALSE(v.detail.empty());
@@ -83,7 +83,7 @@ TEST(Verifier, ASeedReadsBackAsTheStateItWasWrittenFrom) {
 TEST(Verifier, ABetterPlayedDailyGameScoresMoreAndVerifies) {
     const SubmittedGame greedy = DailyGame({2027, 1, 1});
     const SubmittedGame searched = DailyGame({2027, 1, 1}, Strategy::Nested, 3000);
-    const Verdict a = BoardVerifier().Verify(greedy), b = BoardVerifier().Verify(searched);
+    const Verdict a = MakeGameVerifier()->Verify(greedy), b = MakeGameVerifier()->Verify(searched);
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_GT(b.game->score, a.game->score);
     EXPECT_EQ(b.game->pointChecks, std::vector<std::int64_t>{b.game->score});
