@@ -255,7 +255,10 @@ BoardView LeaderboardStore::BoardIn(SqlConnection& connection, const std::string
                                     const std::string& key, int around) const {
     BoardView view;
     SqlConnection* c = &connection;
-    view.players = c->Run(Sql::PlayerCount, {board}).Int();
+    // The count of players and the asked-for player's best, rank and name in one
+    // statement (each statement is a round trip to PostgreSQL).
+    const SqlResult mine = c->Run(Sql::BoardAndPlayer, {board, key});
+    view.players = mine.Int(0, 0);
     auto entries = [&](const SqlResult& rows) {
         std::vector<BoardEntry> out;
         for (std::size_t i = 0; i < rows.rows.size(); ++i)
@@ -268,13 +271,9 @@ BoardView LeaderboardStore::BoardIn(SqlConnection& connection, const std::string
             view.top[i].rank = i > 0 && view.top[i].score == view.top[i - 1].score ? view.top[i - 1].rank
                                                                                    : static_cast<std::int64_t>(i) + 1;
     }
-    if (key.empty()) return view;
-    const SqlResult best = c->Run(Sql::BestOf, {board, key});
-    if (best.rows.empty()) return view;
-    const std::int64_t score = best.Int(0, 0), tiebreak = best.Int(0, 1);
-    const std::int64_t above = c->Run(Sql::PlayersAbove, {board, score}).Int();
-    const SqlResult name = c->Run(Sql::NameOf, {key});
-    view.player = BoardEntry{above + 1, key, NameFor(key, name.rows.empty() ? SqlCell{} : name.rows[0][0]), score};
+    if (key.empty() || mine.rows.empty() || !mine.rows[0][1]) return view;
+    const std::int64_t score = mine.Int(0, 1), tiebreak = mine.Int(0, 2), above = mine.Int(0, 4);
+    view.player = BoardEntry{above + 1, key, NameFor(key, mine.rows[0][3]), score};
     if (around <= 0) return view;
 
     // Neighbours' ranks from the counts of the scores between theirs and the player's.

@@ -30,11 +30,17 @@ const char* SqlText(Sql statement) {
                    "ON CONFLICT(board, shard) DO UPDATE SET players = board_players.players + excluded.players";
         case Sql::Unlock:
             return "INSERT INTO achievements(key, id, unlocked) VALUES($1, $2, $3) ON CONFLICT(key, id) DO NOTHING";
-        case Sql::PlayersAbove:
-            return "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE board = $1 AND score > $2";
         case Sql::PlayersBetween:
             return "SELECT score, players FROM score_counts WHERE board = $1 AND score > $2 AND score <= $3";
-        case Sql::PlayerCount: return "SELECT COALESCE(SUM(players), 0) FROM board_players WHERE board = $1";
+        case Sql::BoardAndPlayer:
+            // One row always: the board's players, then the player's best, tiebreak, name
+            // and the players above it (NULLs when the player has no game there).
+            return "SELECT (SELECT COALESCE(SUM(players), 0) FROM board_players WHERE board = $1), "
+                   "b.score, b.tiebreak, p.name, "
+                   "(SELECT COALESCE(SUM(c.players), 0) FROM score_counts c WHERE c.board = $1 AND c.score > b.score) "
+                   "FROM (SELECT 1 AS one) AS o "
+                   "LEFT JOIN bests b ON b.board = $1 AND b.key = $2 "
+                   "LEFT JOIN players p ON p.key = b.key";
         case Sql::Top:
             return "SELECT b.key, p.name, b.score, b.tiebreak FROM bests b JOIN players p ON p.key = b.key "
                    "WHERE b.board = $1 ORDER BY b.score DESC, b.tiebreak DESC, b.key DESC LIMIT $2";
@@ -47,7 +53,6 @@ const char* SqlText(Sql statement) {
                    "WHERE b.board = $1 AND (b.score, b.tiebreak, b.key) < (CAST($2 AS BIGINT), CAST($3 AS BIGINT), CAST($4 AS TEXT)) "
                    "ORDER BY b.score DESC, b.tiebreak DESC, b.key DESC LIMIT $5";
         case Sql::AchievementsOf: return "SELECT id, unlocked FROM achievements WHERE key = $1 ORDER BY unlocked, id";
-        case Sql::NameOf: return "SELECT name FROM players WHERE key = $1";
         case Sql::KeyOfName: return "SELECT key FROM players WHERE name_folded = $1";
         case Sql::SetName: return "UPDATE players SET name = $2, name_folded = $3 WHERE key = $1";
         case Sql::GameCount: return "SELECT COUNT(*) FROM games";
