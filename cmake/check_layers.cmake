@@ -1,12 +1,12 @@
 # Fails when a source folder includes a folder above it. The layers, lowest first;
 # a folder may include itself and any folder before it in this list:
-#   rules  platform  shared  assets  services  effects  frontend  game  scenes  app
+#   rules  platform  shared  assets  services  effects  frontend  game  scenes  app  server
 # The rules (board, modes, solver) use the standard library alone: they include
 # nothing of the project but themselves. Within platform, only backend/ may include backend/ (the engine layer never knows
 # which back end runs it), and core/ and time/ (objects, behaviours, handles, the clock, routines, the scheduler) are
 # the bottom of the engine: they include only each other, never the engine (platform/engine.h) that is built on them.
 # Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-set(LAYERS rules platform shared assets services effects frontend game scenes app)
+set(LAYERS rules platform shared assets services effects frontend game scenes app server)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test, if any is missing.
+# Installs the Debian packages the game and its games server need to build, run and
+# test (PostgreSQL for the server's tests), if any is missing.
 # As root it installs them; otherwise it prints the exact command and stops.
 set -euo pipefail
 
@@ -7,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config clang
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-quicksand fonts-dejavu-core
           libopenal-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool libgl1-mesa-dri
-          openbox x11-utils desktop-file-utils appstream dpkg-dev file)
+          openbox x11-utils desktop-file-utils appstream dpkg-dev file
+          libsqlite3-dev libpq-dev nlohmann-json3-dev libcpp-httplib-dev postgresql)
 # --web: also what the web build and its browser tests need.
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten autoconf automake libtool dpkg-dev python3 fontconfig chromium)

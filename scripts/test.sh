@@ -13,6 +13,15 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
+# The games server on PostgreSQL too, in a database of its own for the run: the API
+# tests, two servers on one database, and a short load on each store in which every
+# submission must be verified and stored.
+scripts/with_postgres.sh build/release/tests/server/server_tests --gtest_filter='*postgresql*:TwoServers.*'
+smoke=$(mktemp -d)
+build/release/bench/server_load --store "sqlite:$smoke/load.db" --games 5000 --submissions 3000 --queries 1000
+rm -rf "$smoke"
+scripts/with_postgres.sh bash -c 'build/release/bench/server_load --store "$TILEFALL_TEST_POSTGRES" --games 5000 --submissions 3000 --queries 1000'
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "rules/mix.h"
+#include "rules/daily_board.h"
 #include "rules/solver.h"
 
 namespace tf {
@@ -18,13 +18,9 @@ constexpr const char* kBestScore = "daily_bestScore";
 
 }  // namespace
 
-std::uint64_t DailySeed(CivilDate date) {
-    // A constant of our own, so the daily board is not the board of seed N elsewhere.
-    // splitmix64: neighbouring days give unrelated seeds.
-    return SplitMix64(0x74696c6566616c6cULL ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(DaysFromCivil(date))));
-}
+std::uint64_t DailySeed(CivilDate date) { return DailySeedOfDay(DaysFromCivil(date)); }
 
-Board DailyBoard(CivilDate date) { return RandomBoard(10, 10, 5, DailySeed(date)); }
+Board DailyBoard(CivilDate date) { return DailyBoardOfDay(DaysFromCivil(date)); }
 
 SolverOptions DailyParOptions() {
     SolverOptions options;

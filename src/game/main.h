@@ -305,6 +305,8 @@ public:
     }
     // The game being played, as the rules see it.
     const Session& session() const { return session_; }
+    // This game's start beside the session's: its daily day and whole random state.
+    const KeptReplay& gameLog() const { return gameLog_; }
     // The one result every record takes. A game not over (left or restarted half-way)
     // has the score counted in so far, what the player saw.
     Result GameResult() const;

@@ -1,0 +1,95 @@
+// The server's verifier against the game itself: games played in the game scene,
+// pop by pop, verify on the server's model with the very score the scene counted,
+// in every mode the verifier replays. A verifier that drew its boards or refills,
+// or scored, otherwise than the game would refuse them or score them differently.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game_fixture.h"
+#include "server/board_verifier.h"
+
+namespace tf::server {
+namespace {
+
+struct SceneGame {
+    SubmittedGame game;
+    std::int32_t sceneScore = -1;
+};
+
+// Plays the largest group each time, one pop after the other has settled, until the
+// game shows its result; the moves are the cells tapped twice (select, then pop).
+SceneGame PlayInScene(GameMode mode, std::uint64_t seed, std::optional<CivilDate> daily) {
+    DailyChoice::active = daily.has_value();
+    if (daily) DailyChoice::date = *daily;
+    Host host{test::FixtureServices()};
+    Engine& engine = host.engine();
+    engine.SetScreenSize(540, 960);
+    engine.random().Seed(seed);
+    Main::gameMode = mode;
+    Main::continueMode = false;
+    engine.LoadSceneNow(scenes::kGameScene);
+    Main* main = engine.FindObjectOfType<Main>();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60.0);
+    };
+    SceneGame played;
+    frames(1);
+    played.game.mode = mode;
+    played.game.daily = daily;
+    played.game.seed = SeedText(main->gameLog().random);
+    for (int guard = 0; guard < 200000 && !main->_gameOver; ++guard) {
+        if (main->_onProcessing || main->_finished || !main->userInputEnabled) {
+            frames(1);
+            continue;
+        }
+        const BoardGroup g = main->BoardModel().LargestGroup();
+        if (g.size < 2) {
+            frames(1);
+            continue;
+        }
+        main->OnClick(g.cell.row, g.cell.col);
+        main->OnClick(g.cell.row, g.cell.col);
+        played.game.moves.push_back({g.cell.row, g.cell.col});
+        frames(1);
+        while (!main->userInputEnabled) frames(1);
+        frames(45);  // the columns close and a refill comes in before the next tap
+    }
+    frames(600);  // every flying number counted in
+    DailyChoice::active = false;
+    played.sceneScore = main->score;
+    played.game.claimedScore = main->score;
+    return played;
+}
+
+struct Case {
+    GameMode mode;
+    std::uint64_t seed;
+    std::optional<CivilDate> daily;
+};
+
+TEST(VerifierAgreesWithGame, GamesPlayedInTheSceneVerifyWithTheScoreItCounted) {
+    const Case cases[] = {
+        {GameMode::OneStage, 11, std::nullopt},
+        {GameMode::OneStage, 12, std::nullopt},
+        {GameMode::Classic, 13, std::nullopt},
+        {GameMode::Move, 14, std::nullopt},
+        {GameMode::OneStage, 15, CivilDate{2026, 12, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ModeName(c.mode)) + " seed " + std::to_string(c.seed) + (c.daily ? " daily" : ""));
+        const SceneGame played = PlayInScene(c.mode, c.seed, c.daily);
+        ASSERT_GT(played.sceneScore, 0);
+        ASSERT_FALSE(played.game.moves.empty());
+        const Verdict v = MakeGameVerifier()->Verify(played.game);
+        ASSERT_TRUE(v.ok()) << v.detail;
+        EXPECT_EQ(v.game->score, played.sceneScore);
+        // One point more is not the game that was played.
+        SubmittedGame inflated = played.game;
+        inflated.claimedScore += 5;
+        EXPECT_EQ(MakeGameVerifier()->Verify(inflated).refusal, Refusal::ScoreMismatch);
+    }
+}
+
+}  // namespace
+}  // namespace tf::server
