@@ -154,6 +154,20 @@ await check("the settings popup is drawn, and a touch on a checkbox turns it on 
   await page.waitForFunction(() => !window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
 });
 
+await check("the idle title asks for no animation frames", async () => {
+  // Once the popup has closed and the title's own delayed work is done, nothing is
+  // due: the game sleeps, and two seconds pass without a frame.
+  let frames = -1, still = 0;
+  for (let i = 0; i < 16 && still < 4; i++) {
+    await page.waitForTimeout(500);
+    const now = await page.evaluate(() => window.tilefallFrames);
+    still = now === frames ? still + 1 : 0;
+    frames = now;
+  }
+  assert(still >= 4, "the idle title kept running frames for 8 s");
+  assert(await page.evaluate(() => (window.tilefallSleeps || 0) > 0), "the game never slept");
+});
+
 async function play(modeButton, expect = null) {
   await page.waitForTimeout(600);
   if (modeButton) {
