@@ -240,16 +240,17 @@ await check("a page hidden within the frame of a tap still pauses the game and s
   await page.waitForTimeout(500);
   const n = await page.evaluate(() => window.tilefallTraceMark());
   const cell = await page.evaluate(() => window.tilefall.cellPoint(0, 0));
-  // The tap and the hide in one task: no animation frame comes between them.
-  await page.evaluate(({ x, y }) => {
+  // The tap, the hide and the reading of the trace in one task: no animation frame
+  // comes between them (the headless page is not really hidden and would get more).
+  const lines = await page.evaluate(({ x, y, k }) => {
     const c = document.getElementById("game");
     for (const type of ["pointerdown", "pointerup"])
       c.dispatchEvent(new PointerEvent(type, { pointerType: "touch", pointerId: 41, clientX: x, clientY: y, bubbles: true,
                                                cancelable: true, isPrimary: true }));
     Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
     document.dispatchEvent(new Event("visibilitychange"));
-  }, cell);
-  const lines = await page.evaluate((k) => window.tilefallTraceSince(k), n);
+    return window.tilefallTraceSince(k);
+  }, { ...cell, k: n });
   const paused = lines.findIndex((l) => /OnApplicationPause : True/.test(l));
   assert(paused >= 0, "no pause while the page was hidden: " + lines.slice(-5).join(" / "));
   assert(lines.slice(paused).some((l) => /store-save/.test(l)), "the pause saved nothing");
