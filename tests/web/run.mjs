@@ -154,6 +154,20 @@ await check("the settings popup is drawn, and a touch on a checkbox turns it on 
   await page.waitForFunction(() => !window.tilefall.objectPoint("Shapes checkbox"), null, { timeout: 5000 });
 });
 
+await check("the idle title asks for no animation frames", async () => {
+  // Once the popup has closed and the title's own delayed work is done, nothing is
+  // due: the game sleeps, and two seconds pass without a frame.
+  let frames = -1, still = 0;
+  for (let i = 0; i < 16 && still < 4; i++) {
+    await page.waitForTimeout(500);
+    const now = await page.evaluate(() => window.tilefallFrames);
+    still = now === frames ? still + 1 : 0;
+    frames = now;
+  }
+  assert(still >= 4, "the idle title kept running frames for 8 s");
+  assert(await page.evaluate(() => (window.tilefallSleeps || 0) > 0), "the game never slept");
+});
+
 async function play(modeButton, expect = null) {
   await page.waitForTimeout(600);
   if (modeButton) {
@@ -226,16 +240,17 @@ await check("a page hidden within the frame of a tap still pauses the game and s
   await page.waitForTimeout(500);
   const n = await page.evaluate(() => window.tilefallTraceMark());
   const cell = await page.evaluate(() => window.tilefall.cellPoint(0, 0));
-  // The tap and the hide in one task: no animation frame comes between them.
-  await page.evaluate(({ x, y }) => {
+  // The tap, the hide and the reading of the trace in one task: no animation frame
+  // comes between them (the headless page is not really hidden and would get more).
+  const lines = await page.evaluate(({ x, y, k }) => {
     const c = document.getElementById("game");
     for (const type of ["pointerdown", "pointerup"])
       c.dispatchEvent(new PointerEvent(type, { pointerType: "touch", pointerId: 41, clientX: x, clientY: y, bubbles: true,
                                                cancelable: true, isPrimary: true }));
     Object.defineProperty(document, "hidden", { get: () => true, configurable: true });
     document.dispatchEvent(new Event("visibilitychange"));
-  }, cell);
-  const lines = await page.evaluate((k) => window.tilefallTraceSince(k), n);
+    return window.tilefallTraceSince(k);
+  }, { ...cell, k: n });
   const paused = lines.findIndex((l) => /OnApplicationPause : True/.test(l));
   assert(paused >= 0, "no pause while the page was hidden: " + lines.slice(-5).join(" / "));
   assert(lines.slice(paused).some((l) => /store-save/.test(l)), "the pause saved nothing");

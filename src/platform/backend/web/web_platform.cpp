@@ -53,6 +53,7 @@ EM_JS(void, tf_web_frame_drawn, (double frame), { tfPage.frameDrawn(frame); });
 EM_JS(void, tf_web_copy, (int request, const char* text), { tfPage.copy(request, UTF8ToString(text)); });
 EM_JS(void, tf_web_open, (const char* url), { tfPage.open(UTF8ToString(url)); });
 EM_JS(void, tf_web_take_back, (int taken), { tfPage.takeBack(taken); });
+EM_JS(void, tf_web_sleep, (double ms), { tfPage.sleep(ms); });
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_storage_ready(int ok) {
@@ -120,6 +121,8 @@ struct Loop {
     int nextCopy = 1;
     std::function<bool()> backTaken;
     bool backHeld = false;  // the page holds a history entry for the game's back key
+    bool frameAsked = false;  // an animation frame is asked for
+    bool slept = false;       // no frames were asked for while nothing was due
 };
 
 }  // namespace
@@ -254,16 +257,32 @@ FrameInput BuildInput(Loop& loop) {
     return in;
 }
 
-void OnAnimationFrame(void* arg) {
+constexpr double kStep = 1.0 / 60.0;
+// After a sleep the frames skipped are empty ones (nothing was due in them): they
+// are run at once, up to this many, so the game's clock keeps up with the page's.
+constexpr int kMostCaughtUp = 600;
+
+EM_BOOL OnAnimationFrame(double, void* arg);
+
+void AskFrame(Loop& loop) {
+    if (loop.frameAsked) return;
+    loop.frameAsked = true;
+    emscripten_request_animation_frame(OnAnimationFrame, &loop);
+}
+
+EM_BOOL OnAnimationFrame(double, void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
     Engine& engine = *loop.engine;
+    loop.frameAsked = false;
     const double now = emscripten_get_now() / 1000.0;
-    constexpr double kStep = 1.0 / 60.0;
     TakePageEvents(loop);
     FollowCanvas(engine);
-    // Fixed game steps: as many as the time since the last animation frame owes,
-    // at most four, so a stalled page does not fast-forward the game.
-    loop.owed = loop.last < 0 ? kStep : std::min(loop.owed + (now - loop.last), 4 * kStep);
+    // Fixed game steps: as many as the time since the last animation frame owes, at
+    // most four (a stalled page does not fast-forward the game), or after a sleep the
+    // empty frames it skipped.
+    const double most = (loop.slept ? kMostCaughtUp : 4) * kStep;
+    loop.slept = false;
+    loop.owed = loop.last < 0 ? kStep : std::min(loop.owed + (now - loop.last), most);
     loop.last = now;
     int steps = 0;
     while (loop.owed >= kStep - 1e-4) {
@@ -282,12 +301,27 @@ void OnAnimationFrame(void* arg) {
         PersistStorage();
         engine.quitRequested = false;  // a page cannot close itself; the title stays
     }
+    // The next animation frame only when a frame has work: an idle game asks for
+    // none and the page sleeps until its next event or the earliest thing due.
+    const double due = loop.pending.empty() && !loop.hidden ? engine.SecondsUntilDue() : 0;
+    if (due < 1.5 * kStep) {
+        AskFrame(loop);
+    } else {
+        loop.slept = true;
+        tf_web_sleep(due < kNothingDue ? due * 1000 : -1);
+    }
+    return EM_FALSE;
 }
 
 Loop g_loop;
 
 }  // namespace
 }  // namespace tf::web
+
+// An event of the page (input, a resize, an answer) while the game sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_wake() {
+    if (tf::web::g_loop.engine) tf::web::AskFrame(tf::web::g_loop);
+}
 
 // The page hides before its next animation frame: frames now deliver the pause
 // (and its save), since a hidden page gets no animation frames. A tap just before
@@ -314,6 +348,7 @@ std::unique_ptr<Store> PersistAfterSave(std::unique_ptr<Store> store) {
 
 void RunPageLoop(Engine& engine, std::function<bool()> backTaken) {
     g_loop.engine = &engine;
+    AskFrame(g_loop);
     g_loop.backTaken = std::move(backTaken);
     // The page's clipboard answers later; the answer comes back as a page event.
     engine.clipboardSetter = [](const std::string& text, std::function<void(bool)> done) {
@@ -324,7 +359,6 @@ void RunPageLoop(Engine& engine, std::function<bool()> backTaken) {
     engine.canQuit = false;  // a page cannot close itself: no quit popup, the browser leaves
     // A store page opens beside the game, which keeps running in its own page.
     engine.urlOpener = [](const std::string& url) { tf_web_open(url.c_str()); };
-    emscripten_set_main_loop_arg(OnAnimationFrame, &g_loop, 0, 0);
 }
 
 }  // namespace tf::web

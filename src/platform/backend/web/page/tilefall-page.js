@@ -40,7 +40,7 @@
     canvas.height = Math.max(1, Math.round(h * dpr));
   }
   if (!scenarioPage) {
-    window.addEventListener("resize", fit);
+    window.addEventListener("resize", () => { fit(); wake(); });
     fit();
   }
 
@@ -51,7 +51,19 @@
   }
   const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
         TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11, COPIED = 12;
-  function push(kind, id, xy) { events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0); }
+  function push(kind, id, xy) {
+    events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0);
+    wake();
+  }
+  // While nothing is due the game asks for no animation frames: an event, a resize or
+  // the time it named wakes it.
+  let sleeping = false, wakeTimer = null;
+  function wake() {
+    if (!sleeping) return;
+    sleeping = false;
+    if (wakeTimer !== null) { clearTimeout(wakeTimer); wakeTimer = null; }
+    if (window.Module && Module._tf_web_wake) Module._tf_web_wake();
+  }
   const touchIds = new Map();
   let nextTouch = 0;
   canvas.addEventListener("pointerdown", (e) => {
@@ -82,14 +94,23 @@
   document.addEventListener("dblclick", (e) => e.preventDefault());
   // The phone's back gesture: while the game answers the back key, the page keeps
   // one history entry of its own above the game's page; going back from it is the
-  // back key, and the entry is put back while the game still wants it.
-  let backHeld = false, backWanted = false, leavingEntry = false;
+  // back key, and the entry is put back while the game still wants it. The entry is
+  // made only after the player's first gesture (browsers pass over entries a page
+  // made before it) and never taken away by the page (going back over such an entry
+  // could leave the page): on the bare title one back is spent on it.
+  let backHeld = false, backWanted = false, gestured = false;
+  function holdBack() {
+    if (backWanted && !backHeld && gestured) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+  }
+  const gesture = () => { if (!gestured) { gestured = true; holdBack(); } };
+  window.addEventListener("pointerup", gesture, true);
+  window.addEventListener("keyup", gesture, true);
   window.addEventListener("popstate", () => {
-    if (leavingEntry) { leavingEntry = false; return; }
     if (!backHeld) return;
     backHeld = false;
+    if (!backWanted) return;
     push(BACK, 0, null);
-    if (backWanted) { history.pushState({ tilefall: true }, ""); backHeld = true; }
+    holdBack();
   });
   window.addEventListener("keydown", (e) => {
     if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
@@ -149,14 +170,19 @@
       sprites.set(id, { image: c, w, h, tinted: new Map() });
     },
     release(id) { sprites.delete(id); },
+    sleep(ms) {
+      sleeping = true;
+      window.tilefallSleeps = (window.tilefallSleeps || 0) + 1;
+      if (wakeTimer !== null) clearTimeout(wakeTimer);
+      wakeTimer = ms >= 0 ? setTimeout(wake, Math.max(0, ms - 8)) : null;
+    },
     takeBack(taken) {
       backWanted = !!taken;
-      if (backWanted && !backHeld) { history.pushState({ tilefall: true }, ""); backHeld = true; }
-      else if (!backWanted && backHeld) { backHeld = false; leavingEntry = true; history.back(); }
+      holdBack();
     },
     // The clipboard's answer comes back as an event: {COPIED, request, 1 or 0}.
     copy(request, text) {
-      const answer = (ok) => events.push(COPIED, request, ok ? 1 : 0, 0);
+      const answer = (ok) => push(COPIED, request, [ok ? 1 : 0, 0]);
       const fallback = () => {
         // Where the asynchronous clipboard is refused, the older copy command.
         const area = document.createElement("textarea");
@@ -289,6 +315,7 @@
         persisting = false;
         if (err) console.warn("saved data could not be written:", err);
         if (Module._tf_web_written_back) Module._tf_web_written_back(err ? 0 : 1);
+        wake();  // the save notice may have something to show
         window.tilefallPersisted = (window.tilefallPersisted || 0) + 1;
         if (persistAgain) { persistAgain = false; tfPage.persist(); }
       });
