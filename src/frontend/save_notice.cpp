@@ -1,5 +1,5 @@
-// SaveNotice: watches the save records of the stores each frame (the save's and the records'
-// one: statistics, daily records, kept games) and the tally of the files beside them (sound
+// SaveNotice: watches the save records of the stores each frame (the save's, the records'
+// one: statistics, daily records, kept games, and the online services' own) and the tally of the files beside them (sound
 // settings, the window's place); no save is made or retried here.
 #include "frontend/save_notice.h"
 
@@ -22,8 +22,9 @@ std::optional<SaveRecord> SceneRecord(const Behaviour& notice) {
     Engine* engine = EngineOf(notice);
     if (!engine || !engine->services.store) return std::nullopt;
     SaveRecord all = engine->services.store->saveRecord();
-    if (const Store* records = engine->services.records; records && records != engine->services.store) {
-        const SaveRecord r = records->saveRecord();
+    for (const Store* other : {engine->services.records, engine->services.online}) {
+        if (!other || other == engine->services.store) continue;
+        const SaveRecord r = other->saveRecord();
         all.failures += r.failures;
         all.lastFailed = all.lastFailed || r.lastFailed;
         all.readOnly = all.readOnly || r.readOnly;

@@ -61,6 +61,7 @@ struct Services {
     AdSettings* adSettings = nullptr;  // desktop only: the settings popup's advert choices
     const WallClock* wallClock = nullptr;  // none: the system clock
     Store* records = nullptr;  // statistics and daily records, apart from the save (none: in memory)
+    Store* online = nullptr;   // the online services' own data (scores, unlocks, the consent answer)
 };
 
 class Engine : public ObjectHost {

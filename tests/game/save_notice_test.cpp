@@ -150,6 +150,29 @@ TEST(SaveNotice, AFailedSaveOfTheRecordsShowsTheNoticeToo) {
     fx.engine.services.records = nullptr;
 }
 
+// The online services' own store (scores, unlocks, the consent answer) too.
+TEST(SaveNotice, AFailedSaveOfTheOnlineServicesShowsTheNoticeToo) {
+    ScratchDir dir;
+    store_test::FaultyFileSystem files;
+    files.readOnly = true;
+    GameFixture fx(GameMode::OneStage);
+    std::unique_ptr<Store> online = OpenFileStore({dir.path / "services", "notice-test", &files});
+    Store* before = fx.engine.services.online;
+    fx.engine.services.online = online.get();
+    Recorder trace(fx.engine);
+    fx.Frames(2);
+    EXPECT_FALSE(NoticeVisible(fx.engine));
+    online->SetInt("ach/CgkI", 20261231);
+    online->Save();
+    fx.Frames(1);
+    EXPECT_TRUE(NoticeVisible(fx.engine));
+    files.readOnly = false;
+    online->Save();
+    fx.Frames(1);
+    EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
+    fx.engine.services.online = before;
+}
+
 }  // namespace
 }  // namespace tf::test
 

@@ -39,6 +39,7 @@ void LocalSdks::Install(Services& services) {
     services.consent = consent_.get();
     services.adSettings = this;
     services.wallClock = o_.clock;
+    services.online = o_.store;
 }
 
 void LocalSdks::ReplaceGamesService(bool signInSucceeds) {
