@@ -34,7 +34,7 @@ public:
     // The beam's pops: on a core of the build machine it plays about 4,000 a
     // millisecond on a 10 x 10 board.
     static constexpr std::int64_t kThreadedBudgetPops = 160000;  // ~40 ms, inside the 100 ms a hint may take
-    static constexpr std::int64_t kInFrameBudgetPops = 12000;    // ~3.5 ms, inside a frame
+    static constexpr std::int64_t kInFrameBudgetPops = 6000;     // ~2 ms here, ~4 ms as WebAssembly
 #ifdef TILEFALL_NO_THREADS
     static constexpr std::int64_t kBudgetPops = kInFrameBudgetPops;
 #else

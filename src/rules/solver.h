@@ -7,15 +7,15 @@
 //   Greedy  the largest group; a tie goes to the leftmost column, then the lowest row.
 //   Beam    the whole game searched a depth at a time, the `beamWidth` best-valued
 //           positions kept at each (positions reached by different move orders
-//           merged); while budget is left, again with a wider beam. Never worse
-//           than greedy.
+//           merged, each valued by a tabu-colour greedy finish); while budget is
+//           left, again with a wider beam. Never worse than greedy.
 //   Nested  nested Monte Carlo search with the best line kept, starting from the
 //           greedy game: level 1 restarts until the budget left pays for a level
 //           higher, and so on; its rollouts spare the most common colour, so its
 //           blocks gather into one big group.
-//   Nrpa    nested rollout policy adaptation with a selective policy (the most
-//           common colour is spared while other moves are left), `streams`
-//           searches of their own seeds sharing the budget.
+//   Nrpa    nested rollout policy adaptation with a selective policy (a tabu colour
+//           is spared while other moves are left), `streams` searches of their
+//           own seeds and tabu colours sharing the budget.
 //
 // Determinism: budgets are counted in simulated pops, not in wall time:
 // `BudgetPopsForMs` turns milliseconds into pops at a fixed rate measured on the
