@@ -22,9 +22,6 @@ Engine::~Engine() {
     owned_.clear();
 }
 
-Engine& Engine::Current() { return *ObjectHost::Current().engine(); }
-bool Engine::HasCurrent() { return ObjectHost::HasCurrent(); }
-
 void Engine::SetScreenSize(int width, int height) {
     if (width == screenWidth_ && height == screenHeight_) return;
     screenWidth_ = width;

@@ -73,8 +73,8 @@ public:
 
     // The engine game code talks to: the most recently constructed one still alive.
     // Code that has an object at hand asks it (gameObject()->engine()) instead.
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() { return *ObjectHost::Current().engine(); }
+    static bool HasCurrent() { return ObjectHost::HasCurrent(); }
 
     // ---- frame loop
     void SetInput(const FrameInput& input) { pendingInput_ = input; }

@@ -4,6 +4,7 @@
 // too, on scaled time. A tween whose target has gone dies without completing.
 #include "platform/engine.h"
 #include "platform/render/components.h"
+#include "platform/tween/tween_step.h"
 
 namespace tf {
 

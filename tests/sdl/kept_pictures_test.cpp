@@ -22,8 +22,11 @@ namespace fs = std::filesystem;
 class KeptPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process in the name too: runs at the same time on one machine (other
+        // builds) would otherwise remove each other's folders.
         root_ = fs::temp_directory_path() /
-                ("tilefall-kept-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("tilefall-kept-" + std::to_string(::getpid()) + "-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
     }
     void TearDown() override {

@@ -60,10 +60,6 @@ Tween DOScale(GameObject* go, float uniform, float duration);
 Tween DOPunchScale(GameObject* go, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
 Tween DOFade(Graphic* graphic, float alpha, float duration);
 
-// Advances one tween on its target by `seconds` (capturing its start value on its
-// first step) and applies it; true once it has landed on its target.
-bool StepTween(TweenState& s, GameObject* go, double seconds);
-
 // Offset of a punch at normalized time t: oscillates vibrato half-waves, decaying
 // to 0 at t = 1; elasticity scales the swings back past the start.
 Vec3 PunchOffset(Vec3 punch, float t, int vibrato, float elasticity);

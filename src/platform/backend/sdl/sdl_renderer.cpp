@@ -167,13 +167,18 @@ SdlRenderer::Changes SdlRenderer::Diff(const DrawList& list, const Mapping& m) {
                    last_.clearColor == list.clearColor && last_.orthographicSize == list.orthographicSize &&
                    last_.cameraPosition == list.cameraPosition && renders_ > 1;
     c.sameView = c.sameCamera && !list.fullRedraw;
-    std::vector<std::uint64_t> since(list.items.size(), renders_);
-    std::unordered_map<std::uint64_t, std::size_t> before;
+    // The scratch lists are members, kept from render to render: allocating them
+    // anew at every render cost more than the comparison itself.
+    std::vector<std::uint64_t>& since = sinceNext_;
+    since.assign(list.items.size(), renders_);
+    std::unordered_map<std::uint64_t, std::size_t>& before = lastIndexOf_;
+    before.clear();
     bool duplicateKeys = false;  // then items cannot be told apart: redraw everything
     before.reserve(last_.items.size());
     for (std::size_t i = 0; i < last_.items.size(); ++i)
         if (!before.emplace(last_.items[i].key, i).second) duplicateKeys = true;
-    std::vector<bool> kept(last_.items.size(), false);
+    std::vector<bool>& kept = keptFromLast_;
+    kept.assign(last_.items.size(), false);
     std::size_t lastIndex = 0;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         auto it = before.find(list.items[i].key);
@@ -206,7 +211,7 @@ SdlRenderer::Changes SdlRenderer::Diff(const DrawList& list, const Mapping& m) {
         if (i < list.overlay.size()) c.dirty.push_back(overlayBoxes_[i]);
         if (i < last_.overlay.size()) c.dirty.push_back(lastOverlayBoxes_[i]);
     }
-    since_ = std::move(since);
+    since_.swap(since);
     if (duplicateKeys) c.sameView = c.prefixSame = false;
     return c;
 }
@@ -227,6 +232,20 @@ DirtyPlan SdlRenderer::Plan(const DrawList& list, const Mapping& m, Changes& cha
         plan = PlanRedraw(std::move(changes.dirty), movable, screen);
     }
     return plan;
+}
+
+bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
+    if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.sprite->lettering.empty() || item.color.a <= 0)
+        return false;
+    // The rectangle DrawSpriteItem hands to DrawSpriteAt, made integer as SDL does.
+    const ScreenRect s = ScreenRectOf(item, m);
+    if (s.w <= 0 || s.h <= 0) return false;  // flipped copies take SDL's other path
+    const IntRect r = CopyRect(s.x, s.y, s.w, s.h);
+    auto it = sprites_.find(item.sprite.get());
+    if (it == sprites_.end() || it->second.owner.expired()) return false;
+    if (r.w == item.sprite->width && r.h == item.sprite->height) return true;
+    const Cached& c = it->second;
+    return direct_ && (c.uniform == Cached::Uniform::Yes || (!c.own.empty() && c.ownW == r.w && c.ownH == r.h));
 }
 
 void SdlRenderer::DrawPlanned(const DrawList& list, const Mapping& m, const DirtyPlan& plan, const Changes& changes,

@@ -80,7 +80,10 @@ private:
     struct ScreenRect {
         float x = 0, y = 0, w = 0, h = 0;
     };
-    static ScreenRect ScreenRectOf(const DrawItem& item, const Mapping& m);
+    static ScreenRect ScreenRectOf(const DrawItem& item, const Mapping& m) {
+        return {(item.world.x - m.camX) * m.ppu + m.halfW, m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu,
+                item.world.w * m.ppu, item.world.h * m.ppu};
+    }
     SDL_Texture* TextureFor(const Sprite& sprite);
     void DrawSpriteItem(const DrawItem& item, const Mapping& m);
     bool LayoutText(const DrawItem& item, const Mapping& m, TextPlace& place);  // false: nothing to draw
@@ -141,7 +144,10 @@ private:
     // its fitted pixels), so a clip edge through it changes none of its pixels.
     bool CopiedUnscaled(const DrawItem& item, const Mapping& m) const;
     static void Destroy(Cached& c);
-    static IntRect CopyRect(float x, float y, float w, float h);
+    // The integer rectangle SDL's software renderer makes of a float one.
+    static IntRect CopyRect(float x, float y, float w, float h) {
+        return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    }
     // Counts a copy of r's size; true when the size differs from the last copy's.
     bool NoteCopySize(Cached& c, const IntRect& r) const;
     // The window's pixels (software renderer), and whether pictures blend into them
@@ -182,6 +188,10 @@ private:
     DrawList last_;                      // the list drawn last, to compare against
     std::vector<Box> boxes_, coreBoxes_, lastBoxes_, overlayBoxes_, lastOverlayBoxes_;
     std::vector<std::uint64_t> since_;   // per item of last_: the render since which it is unchanged
+    // Diff's scratch: the next since_, last_'s items by key, which of them are still drawn.
+    std::vector<std::uint64_t> sinceNext_;
+    std::unordered_map<std::uint64_t, std::size_t> lastIndexOf_;
+    std::vector<bool> keptFromLast_;
     std::vector<Box> presented_;         // what the last render put on screen
     SDL_Surface* surface_ = nullptr;     // the window's pixels, software renderer only
     bool direct_ = false;                // pictures blended into surface_ by hand

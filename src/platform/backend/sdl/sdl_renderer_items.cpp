@@ -92,11 +92,6 @@ void SdlRenderer::DrawLettering(const SpriteData& sprite, float x, float y, floa
     }
 }
 
-SdlRenderer::ScreenRect SdlRenderer::ScreenRectOf(const DrawItem& item, const Mapping& m) {
-    return {(item.world.x - m.camX) * m.ppu + m.halfW, m.halfH - (item.world.y + item.world.h - m.camY) * m.ppu,
-            item.world.w * m.ppu, item.world.h * m.ppu};
-}
-
 void SdlRenderer::DrawSpriteItem(const DrawItem& item, const Mapping& m) {
     if (!item.sprite || item.color.a <= 0) return;
     const ScreenRect s = ScreenRectOf(item, m);

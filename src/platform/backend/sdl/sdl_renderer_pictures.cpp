@@ -244,31 +244,12 @@ void SdlRenderer::CopyLayer(const SDL_Rect& r) {
                     pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch + x0 * bpp);
 }
 
-// The integer rectangle SDL's software renderer makes of a float one.
-IntRect SdlRenderer::CopyRect(float x, float y, float w, float h) {
-    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-}
-
 bool SdlRenderer::NoteCopySize(Cached& c, const IntRect& r) const {
     if (c.lastW == r.w && c.lastH == r.h) return false;
     c.lastW = r.w;
     c.lastH = r.h;
     c.sizeSince = renders_;
     return true;
-}
-
-bool SdlRenderer::CopiedUnscaled(const DrawItem& item, const Mapping& m) const {
-    if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.sprite->lettering.empty() || item.color.a <= 0)
-        return false;
-    // The rectangle DrawSpriteItem hands to DrawSpriteAt, made integer as SDL does.
-    const ScreenRect s = ScreenRectOf(item, m);
-    if (s.w <= 0 || s.h <= 0) return false;  // flipped copies take SDL's other path
-    const IntRect r = CopyRect(s.x, s.y, s.w, s.h);
-    auto it = sprites_.find(item.sprite.get());
-    if (it == sprites_.end() || it->second.owner.expired()) return false;
-    if (r.w == item.sprite->width && r.h == item.sprite->height) return true;
-    const Cached& c = it->second;
-    return direct_ && (c.uniform == Cached::Uniform::Yes || (!c.own.empty() && c.ownW == r.w && c.ownH == r.h));
 }
 
 bool SdlRenderer::holdsFittedTextureOf(const SpriteData* sprite) const {
