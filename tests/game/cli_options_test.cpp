@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -35,10 +34,16 @@ std::vector<std::string> EntryHeads(const std::string& page, const std::string& 
         }
         if (!next) continue;
         next = false;
-        std::string plain = std::regex_replace(line, std::regex("^\\.(B|BI|BR|I|IR) "), "");
-        plain = std::regex_replace(plain, std::regex("\\\\-"), "-");
-        plain = std::regex_replace(plain, std::regex("\""), "");
-        heads.push_back(plain);
+        std::string plain = line;
+        for (const char* macro : {".B ", ".BI ", ".BR ", ".I ", ".IR "})
+            if (plain.rfind(macro, 0) == 0) plain.erase(0, std::string(macro).size());
+        std::string text;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i] == '"') continue;
+            if (plain[i] == '\\' && i + 1 < plain.size() && plain[i + 1] == '-') continue;  // roff's \- is a -
+            text += plain[i];
+        }
+        heads.push_back(text);
     }
     return heads;
 }
@@ -46,8 +51,10 @@ std::vector<std::string> EntryHeads(const std::string& page, const std::string& 
 std::set<std::string> Options(const std::vector<std::string>& heads) {
     std::set<std::string> names;
     for (const std::string& h : heads) {
-        std::smatch m;
-        if (std::regex_search(h, m, std::regex("^(--[a-z-]+)"))) names.insert(m[1]);
+        if (h.rfind("--", 0) != 0) continue;
+        std::size_t end = 2;
+        while (end < h.size() && ((h[end] >= 'a' && h[end] <= 'z') || h[end] == '-')) ++end;
+        names.insert(h.substr(0, end));
     }
     return names;
 }

@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -31,16 +30,20 @@ std::vector<std::vector<std::string>> DocForms(const std::string& doc) {
     const std::size_t end = doc.find("\n## ", start + 1);
     std::istringstream in(doc.substr(start, end - start));
     std::string line;
-    const std::regex span("`([^`]+)`");
     while (std::getline(in, line)) {
         if (line.rfind("| `", 0) != 0) continue;
-        std::string cell = line.substr(1, line.find(" | ", 1));
-        cell = std::regex_replace(cell, std::regex("\\\\\\|"), "/");
-        for (std::sregex_iterator it(cell.begin(), cell.end(), span), stop; it != stop; ++it) {
-            std::istringstream words((*it)[1].str());
+        const std::string cell = line.substr(1, line.find(" | ", 1));
+        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+            const std::size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            std::string span;
+            for (std::size_t i = open + 1; i < close; ++i)
+                if (!(cell[i] == '\\' && cell[i + 1] == '|')) span += cell[i] == '|' ? '/' : cell[i];
+            std::istringstream words(span);
             std::vector<std::string> form;
             for (std::string w; words >> w;) form.push_back(w);
             if (!form.empty()) forms.push_back(form);
+            open = close + 1;
         }
     }
     return forms;
