@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefsName = "prefs.dat";
 constexpr const char* kKeyName = "store.key";
-constexpr const char* kPrefsTempPrefix = "prefs.dat.tmp-";
 constexpr const char* kKeyTempPrefix = "store.key.tmp-";
 // A hand-written passphrase fits easily; anything bigger is not a key file we made.
 constexpr std::size_t kMaxKeyFileBytes = 4096;
