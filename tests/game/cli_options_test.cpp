@@ -2,21 +2,16 @@
 // every option and key in both, and none that the tables do not have.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "app/cli_options.h"
+#include "source_text.h"
 
 namespace tf {
 namespace {
 
-std::string ManPage() {
-    std::ifstream in(TILEFALL_SOURCE_DIR "/data/tilefall.6");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ManPage() { return test::SourceText("data/tilefall.6"); }
 
 // The heads of a man page section's .TP entries, with the roff taken out.
 std::vector<std::string> EntryHeads(const std::string& page, const std::string& section) {

@@ -3,23 +3,18 @@
 // takes, and a command is refused with the count it wants.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "app/scenario_commands.h"
 #include "scenario_harness.h"
+#include "source_text.h"
 
 namespace tf {
 namespace {
 
-std::string ScenarioDoc() {
-    std::ifstream in(TILEFALL_SOURCE_DIR "/docs/scenario.md");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ScenarioDoc() { return test::SourceText("docs/scenario.md"); }
 
 // The code spans of the first cell of every row of the doc's "## Commands" table,
 // each split into words (a `\|` in a cell is a plain `|`).
