@@ -7,16 +7,12 @@
 #include <sstream>
 
 #include "app/cli_options.h"
+#include "source_text.h"
 
 namespace tf {
 namespace {
 
-std::string ManPage() {
-    std::ifstream in(TILEFALL_SOURCE_DIR "/data/tilefall.6");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ManPage() { return test::SourceText("data/tilefall.6"); }
 
 // A line of roff as it reads: no font macro, "\-" a dash, no quotes.
 std::string Plain(std::string line) {

@@ -3,24 +3,18 @@
 // takes, and a command is refused with the count it wants.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "app/scenario_commands.h"
 #include "scenario_harness.h"
+#include "source_text.h"
 
 namespace tf {
 namespace {
 
-std::string ScenarioDoc() {
-    std::ifstream in(TILEFALL_SOURCE_DIR "/docs/scenario.md");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ScenarioDoc() { return test::SourceText("docs/scenario.md"); }
 
 // The code spans of the first cell of every row of the doc's "## Commands" table,
 // each split into words (a `\|` in a cell is a plain `|`).
@@ -31,16 +25,20 @@ std::vector<std::vector<std::string>> DocForms(const std::string& doc) {
     const std::size_t end = doc.find("\n## ", start + 1);
     std::istringstream in(doc.substr(start, end - start));
     std::string line;
-    const std::regex span("`([^`]+)`");
     while (std::getline(in, line)) {
         if (line.rfind("| `", 0) != 0) continue;
-        std::string cell = line.substr(1, line.find(" | ", 1));
-        cell = std::regex_replace(cell, std::regex("\\\\\\|"), "/");
-        for (std::sregex_iterator it(cell.begin(), cell.end(), span), stop; it != stop; ++it) {
-            std::istringstream words((*it)[1].str());
+        const std::string cell = line.substr(1, line.find(" | ", 1));
+        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+            const std::size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            std::string span;
+            for (std::size_t i = open + 1; i < close; ++i)
+                if (!(cell[i] == '\\' && cell[i + 1] == '|')) span += cell[i] == '|' ? '/' : cell[i];
+            std::istringstream words(span);
             std::vector<std::string> form;
             for (std::string w; words >> w;) form.push_back(w);
             if (!form.empty()) forms.push_back(form);
+            open = close + 1;
         }
     }
     return forms;
