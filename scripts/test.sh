@@ -42,7 +42,8 @@ cmake --build --preset clang
 scripts/web.sh --build-only
 # The same frames drawn by the web build in Chromium and by the desktop's software
 # renderer must match (build/web-pictures keeps the pictures of a frame that does not).
-( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs && node pictures.mjs )
+# The daily par of three days is the same in both builds.
+( cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node run.mjs && node pictures.mjs && node daily_par.mjs )
 # The checked web build (UndefinedBehaviorSanitizer, bounds- and alignment-checked
 # memory, runtime assertions) through the same browser tests: a fault stops the page.
 scripts/web.sh --build-only --sanitize
