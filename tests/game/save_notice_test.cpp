@@ -10,7 +10,6 @@
 #include "../store/faulty_file_system.h"
 #include "frontend/save_notice.h"
 #include "platform/core/save_report.h"
-#include "game/statistics.h"
 #include "game_fixture.h"
 #include "scenario_harness.h"
 #include "trace_log.h"
@@ -124,54 +123,43 @@ TEST(SaveNotice, ASecondCopySaysOnceAtItsStartThatItWillNotSave) {
 namespace tf::test {
 namespace {
 
-// The records store (statistics, daily records, kept games) tells the player of a failed
-// save as the save itself does.
-TEST(SaveNotice, AFailedSaveOfTheRecordsShowsTheNoticeToo) {
+// The records store (statistics, daily records, kept games) and the online services' own
+// store (scores, unlocks, the consent answer) tell the player of a failed save as the save
+// itself does.
+struct SideStore {
+    const char* folder;
+    Store* Services::*slot;
+};
+
+class SaveNoticeOfSideStore : public ::testing::TestWithParam<SideStore> {};
+
+TEST_P(SaveNoticeOfSideStore, AFailedSaveShowsTheNoticeAndAGoodOneTakesItAway) {
     ScratchDir dir;
     store_test::FaultyFileSystem files;
     files.readOnly = true;
     GameFixture fx(GameMode::OneStage);
-    std::unique_ptr<Store> records = OpenFileStore({dir.path / "records", "notice-test", &files});
-    fx.engine.services.records = records.get();
+    std::unique_ptr<Store> side = OpenFileStore({dir.path / GetParam().folder, "notice-test", &files});
+    Store*& slot = fx.engine.services.*GetParam().slot;
+    Store* before = slot;
+    slot = side.get();
     Recorder trace(fx.engine);
     fx.Frames(2);
     EXPECT_FALSE(NoticeVisible(fx.engine));
-    GameSummary game;
-    game.mode = GameMode::OneStage;
-    game.score = 300;
-    RecordGame(*records, game);
+    side->SetInt("played", 1);
+    side->Save();
     fx.Frames(1);
     EXPECT_TRUE(NoticeVisible(fx.engine));
     EXPECT_EQ(trace.Count("save-notice", "shown"), 1u);
     files.readOnly = false;
-    RecordGame(*records, game);
+    side->Save();
     fx.Frames(1);
     EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
-    fx.engine.services.records = nullptr;
+    slot = before;
 }
 
-// The online services' own store (scores, unlocks, the consent answer) too.
-TEST(SaveNotice, AFailedSaveOfTheOnlineServicesShowsTheNoticeToo) {
-    ScratchDir dir;
-    store_test::FaultyFileSystem files;
-    files.readOnly = true;
-    GameFixture fx(GameMode::OneStage);
-    std::unique_ptr<Store> online = OpenFileStore({dir.path / "services", "notice-test", &files});
-    Store* before = fx.engine.services.online;
-    fx.engine.services.online = online.get();
-    Recorder trace(fx.engine);
-    fx.Frames(2);
-    EXPECT_FALSE(NoticeVisible(fx.engine));
-    online->SetInt("ach/CgkI", 20261231);
-    online->Save();
-    fx.Frames(1);
-    EXPECT_TRUE(NoticeVisible(fx.engine));
-    files.readOnly = false;
-    online->Save();
-    fx.Frames(1);
-    EXPECT_FALSE(NoticeVisible(fx.engine)) << "a save that succeeds takes the notice away";
-    fx.engine.services.online = before;
-}
+INSTANTIATE_TEST_SUITE_P(Stores, SaveNoticeOfSideStore,
+                         ::testing::Values(SideStore{"records", &Services::records}, SideStore{"services", &Services::online}),
+                         [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
 }  // namespace tf::test

@@ -2,13 +2,12 @@
 // the desktop's headless runner each open the daily board of three days, and both
 // must announce the par the game's own tests pin for that day.
 // Usage: node daily_par.mjs
-import { chromium } from "playwright-core";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { assert, checker, chromiumFlags, findChromium, serve, webBuild } from "./lib.mjs";
+import { assert, checker, openScenarioPage, runWebScenario } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, "../..");
@@ -23,12 +22,7 @@ const parIn = (trace, day) => {
 };
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tilefall-par-"));
-const server = await serve(webBuild(top) + "-test");
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
-const page = await browser.newPage({ viewport: { width: 600, height: 1000 }, deviceScaleFactor: 1 });
-page.on("pageerror", (e) => console.log("page error:", e.message));
-await page.goto(`http://127.0.0.1:${server.address().port}/scenario.html`);
-await page.waitForFunction(() => window.tilefallReady === true, null, { timeout: 30000 });
+const { server, browser, page } = await openScenarioPage(top);
 const tests = checker();
 
 for (const [day, par] of days) {
@@ -36,11 +30,7 @@ for (const [day, par] of days) {
     const file = path.join(work, `${day}.txt`);
     fs.writeFileSync(file, scenarioFor(day));
     const desktopTrace = execFileSync(desktop, ["--headless", "--scenario", file], { encoding: "utf8" });
-    const result = await page.evaluate((t) => {
-      window.tilefallPictures = {};
-      Module.ccall("tf_web_run_scenario", "number", ["string"], [t]);
-      return window.tilefallScenarioResult;
-    }, scenarioFor(day));
+    const result = await runWebScenario(page, scenarioFor(day));
     assert(result && result.code === 0, `the web run ended with ${result && result.code}: ${result && result.errors}`);
     assert(parIn(desktopTrace, day) === par, `desktop par ${parIn(desktopTrace, day)}, want ${par}`);
     assert(parIn(result.trace, day) === par, `web par ${parIn(result.trace, day)}, want ${par}`);

@@ -64,3 +64,26 @@ export function checker(onFailure = async () => {}) {
   };
   return state;
 }
+
+// The scenario runner's page of the web build (build/web-test), loaded in a fresh
+// Chromium: the cross-build tests run scenarios in it.
+export async function openScenarioPage(top) {
+  const { chromium } = await import("playwright-core");
+  const server = await serve(webBuild(top) + "-test");
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
+  const page = await browser.newPage({ viewport: { width: 600, height: 1000 }, deviceScaleFactor: 1 });
+  page.on("pageerror", (e) => console.log("page error:", e.message));
+  await page.goto(`http://127.0.0.1:${server.address().port}/scenario.html`);
+  await page.waitForFunction(() => window.tilefallReady === true, null, { timeout: 30000 });
+  return { server, browser, page };
+}
+
+// Plays a scenario's text in that page: { code, trace, errors }; its pictures are
+// left in window.tilefallPictures.
+export function runWebScenario(page, text) {
+  return page.evaluate((t) => {
+    window.tilefallPictures = {};
+    Module.ccall("tf_web_run_scenario", "number", ["string"], [t]);
+    return window.tilefallScenarioResult;
+  }, text);
+}

@@ -4,13 +4,12 @@
 // pixel within a small tolerance. A frame that does not is saved with both
 // pictures and their difference in build/web-pictures/.
 // Usage: node pictures.mjs [SCENARIO.txt ...]
-import { chromium } from "playwright-core";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { assert, checker, chromiumFlags, findChromium, serve, webBuild } from "./lib.mjs";
+import { assert, checker, openScenarioPage, runWebScenario } from "./lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, "../..");
@@ -35,12 +34,7 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tilefall-pictures-"));
 
-const server = await serve(webBuild(top) + "-test");
-const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
-const page = await browser.newPage({ viewport: { width: 600, height: 1000 }, deviceScaleFactor: 1 });
-page.on("pageerror", (e) => console.log("page error:", e.message));
-await page.goto(`http://127.0.0.1:${server.address().port}/scenario.html`);
-await page.waitForFunction(() => window.tilefallReady === true, null, { timeout: 30000 });
+const { server, browser, page } = await openScenarioPage(top);
 const tests = checker();
 
 // The difference of two PNG pictures (data URLs), measured in the page.
@@ -109,11 +103,7 @@ for (const scenario of scenarios) {
     const forDesktop = path.join(work, base + ".txt");
     fs.writeFileSync(forDesktop, text.replaceAll("@/", desktopDir + "/"));
     execFileSync(desktop, ["--headless", "--draw", "--scenario", forDesktop], { stdio: ["ignore", "ignore", "inherit"] });
-    const result = await page.evaluate((t) => {
-      window.tilefallPictures = {};
-      Module.ccall("tf_web_run_scenario", "number", ["string"], [t]);
-      return window.tilefallScenarioResult;
-    }, text.replaceAll("@/", ""));
+    const result = await runWebScenario(page, text.replaceAll("@/", ""));
     assert(result && result.code === 0, `the web run ended with ${result && result.code}: ${result && result.errors}`);
     names = [...text.matchAll(/^screenshot @\/(\S+)$/gm)].map((m) => m[1]);
     assert(names.length > 0, "the scenario takes no pictures");
