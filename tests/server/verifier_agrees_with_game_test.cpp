@@ -16,6 +16,7 @@ namespace {
 struct SceneGame {
     SubmittedGame game;
     std::int32_t sceneScore = -1;
+    std::int32_t sceneStage = 0;  // Classic: the stage the run ended on
 };
 
 // Plays the largest group each time until the game shows its result, waiting
@@ -68,6 +69,7 @@ SceneGame PlayInScene(GameMode mode, std::uint64_t seed, std::optional<CivilDate
     }
     DailyChoice::active = false;
     played.sceneScore = main->score;
+    played.sceneStage = main->currentStage;
     played.game.claimedScore = main->score;
     return played;
 }
@@ -101,6 +103,12 @@ TEST(VerifierAgreesWithGame, GamesPlayedInTheSceneVerifyWithTheScoreItCounted) {
         const Verdict v = MakeGameVerifier()->Verify(played.game);
         ASSERT_TRUE(v.ok()) << v.detail;
         EXPECT_EQ(v.game->score, played.sceneScore);
+        if (c.mode == GameMode::Classic) {  // each stage passed is checked for the point achievements
+            EXPECT_EQ(static_cast<std::int32_t>(v.game->pointChecks.size()), played.sceneStage - 1);
+            std::int64_t passed = 0;
+            for (std::int64_t points : v.game->pointChecks) passed += points;
+            EXPECT_LT(passed, v.game->score);  // the stage that ended the run scored too
+        }
         // One point more is not the game that was played.
         SubmittedGame inflated = played.game;
         inflated.claimedScore += 5;
