@@ -5,8 +5,10 @@
 #include <sodium.h>
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "server/achievements.h"
@@ -45,9 +47,48 @@ std::string DigestHex(const std::string& text) {
 // The game as the server keeps it: board, seed, moves and score in one line.
 std::string GameText(const std::string& board, const SubmittedGame& g) {
     std::string text = board + "|" + g.seed + "|";
-    for (std::size_t i = 0; i < g.moves.size(); ++i)
-        text += (i ? ";" : "") + std::to_string(g.moves[i].x) + "," + std::to_string(g.moves[i].y);
+    for (std::size_t i = 0; i < g.moves.size(); ++i) {
+        const GameMove& m = g.moves[i];
+        text += (i ? ";" : "") + std::to_string(m.x) + "," + std::to_string(m.y);
+        if (m.time) {
+            char t[32];
+            const auto end = std::to_chars(t, t + sizeof t, *m.time).ptr;  // the shortest text that reads back exactly
+            text += "@" + std::string(t, end) + (m.beforeRefill ? "r" : "");
+        }
+    }
     return text + "|" + std::to_string(g.claimedScore);
+}
+
+// A move as [x, y] (a pop), or {"x": X, "y": Y, "t": SECONDS, "before_refill": B} with
+// "t" and "before_refill" optional (with "t", one tap as the game took it).
+std::optional<std::string> ReadMove(const json& move, GameMove& out) {
+    const char* shape = "each move is [x, y] or {\"x\": X, \"y\": Y, \"t\": SECONDS, \"before_refill\": true|false}";
+    json x, y;
+    if (move.is_array() && move.size() == 2) {
+        x = move[0], y = move[1];
+    } else if (move.is_object() && move.contains("x") && move.contains("y")) {
+        x = move["x"], y = move["y"];
+        for (const auto& [name, value] : move.items())
+            if (name != "x" && name != "y" && name != "t" && name != "before_refill") return shape;
+        if (move.contains("t")) {
+            if (!move["t"].is_number()) return shape;
+            const double t = move["t"].get<double>();
+            if (!std::isfinite(t) || t < 0) return std::string("a move's \"t\" is game seconds since the start, 0 or more");
+            out.time = t;
+        }
+        if (move.contains("before_refill")) {
+            if (!move["before_refill"].is_boolean()) return shape;
+            out.beforeRefill = move["before_refill"].get<bool>();
+        }
+    } else {
+        return shape;
+    }
+    if (!x.is_number_integer() || !y.is_number_integer()) return shape;
+    const std::int64_t cx = x.get<std::int64_t>(), cy = y.get<std::int64_t>();
+    // Far off the board: the verifier refuses it as illegal; kept small so it fits an int.
+    out.x = static_cast<int>(std::clamp<std::int64_t>(cx, -1, 64));
+    out.y = static_cast<int>(std::clamp<std::int64_t>(cy, -1, 64));
+    return std::nullopt;
 }
 
 json EntryJson(const BoardEntry& e) { return {{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"key", e.key}}; }
@@ -187,13 +228,12 @@ ApiResponse Api::SubmitGame(const ApiRequest& r) {
     if (!body.contains("score") || !body["score"].is_number_integer() || body["score"].get<std::int64_t>() < 0)
         return Refuse(400, "bad_request", "\"score\" is a whole number of points");
     game.claimedScore = body["score"].get<std::int64_t>();
-    if (!body.contains("moves") || !body["moves"].is_array()) return Refuse(400, "bad_request", "\"moves\" is a list of [x, y] cells");
+    if (!body.contains("moves") || !body["moves"].is_array()) return Refuse(400, "bad_request", "\"moves\" is a list of moves");
     for (const json& move : body["moves"]) {
-        if (!move.is_array() || move.size() != 2 || !move[0].is_number_integer() || !move[1].is_number_integer())
-            return Refuse(400, "bad_request", "each move is [x, y], two whole numbers");
-        const std::int64_t x = move[0].get<std::int64_t>(), y = move[1].get<std::int64_t>();
-        if (x < 0 || y < 0 || x > 63 || y > 63) return Refuse(422, "illegal_move", "a move falls off the board");
-        game.moves.push_back({static_cast<int>(x), static_cast<int>(y)});
+        GameMove m;
+        if (auto problem = ReadMove(move, m)) return Refuse(400, "bad_request", *problem);
+        if (m.x < 0 || m.y < 0 || m.x > 63 || m.y > 63) return Refuse(422, "illegal_move", "a move falls off the board");
+        game.moves.push_back(m);
     }
 
     const Verdict verdict = verifier_.Verify(game);

@@ -15,16 +15,26 @@
 
 namespace tf::server {
 
-// One pop: the cell tapped, column x from the left, row y from the bottom.
+// A move of a submitted game, column x from the left, row y from the bottom. Without
+// a time it is a pop (the cell tapped twice, select then pop), the pops taken one
+// after the other, each meeting the board with the last one's refill made. With a
+// time it is one tap as the game took it (a selection or a pop, as the game keeps
+// its moves): game seconds since the start, and `beforeRefill` when it came while
+// the last pop's refill was still to come. A game's moves are all timed or none.
 struct GameMove {
+    GameMove() = default;
+    GameMove(int x_, int y_, std::optional<double> time_ = std::nullopt, bool beforeRefill_ = false)
+        : x(x_), y(y_), time(time_), beforeRefill(beforeRefill_) {}
     int x = 0, y = 0;
+    std::optional<double> time;
+    bool beforeRefill = false;
     friend bool operator==(const GameMove&, const GameMove&) = default;
 };
 
 struct SubmittedGame {
     GameMode mode = GameMode::OneStage;
     std::optional<CivilDate> daily;  // a daily game: the board comes from this date alone
-    std::string seed;                // the random source at the game's start (see the verifier)
+    std::string seed;                // the generator at the game's start (session_verifier.h)
     std::vector<GameMove> moves;
     std::int64_t claimedScore = 0;
 };
@@ -42,6 +52,7 @@ struct VerifiedGame {
 enum class Refusal {
     BadSeed,           // the seed does not read
     UnverifiableMode,  // this verifier cannot replay the mode
+    UntimedMove,       // a Timed game's move without its time, or timed and untimed moves mixed
     IllegalMove,       // a move that pops nothing, or a move after the game ended
     NotFinished,       // the moves stop before the game's end
     ScoreMismatch,     // the game ends with another score than the claimed one
@@ -63,7 +74,7 @@ public:
     virtual Verdict Verify(const SubmittedGame& game) const = 0;
 };
 
-// The verifier the server runs (board_verifier.h).
+// The verifier the server runs (session_verifier.h).
 std::unique_ptr<GameVerifier> MakeGameVerifier();
 
 }  // namespace tf::server

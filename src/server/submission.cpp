@@ -13,7 +13,15 @@ std::string SubmissionJson(const SubmittedGame& game) {
         j["seed"] = game.seed;
     }
     j["moves"] = nlohmann::json::array();
-    for (const GameMove& m : game.moves) j["moves"].push_back({m.x, m.y});
+    for (const GameMove& m : game.moves) {
+        if (!m.time) {
+            j["moves"].push_back({m.x, m.y});
+            continue;
+        }
+        nlohmann::json tap{{"x", m.x}, {"y", m.y}, {"t", *m.time}};
+        if (m.beforeRefill) tap["before_refill"] = true;
+        j["moves"].push_back(tap);
+    }
     j["score"] = game.claimedScore;
     return j.dump();
 }

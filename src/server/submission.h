@@ -12,7 +12,8 @@
 namespace tf::server {
 
 // {"mode": "OneStage", "seed": "...", "moves": [[x, y], ...], "score": N}, or with
-// "daily": "YYYY-MM-DD" in place of the mode and the seed.
+// "daily": "YYYY-MM-DD" in place of the mode and the seed; a timed move is written
+// {"x": X, "y": Y, "t": SECONDS} (with "before_refill": true when it came before the refill).
 std::string SubmissionJson(const SubmittedGame& game);
 
 // The three headers that sign a request of `keys` with `nonce`.

@@ -194,7 +194,9 @@ TEST_P(ApiTest, EveryBadRequestIsRefusedWithItsCodeAndStoresNothing) {
     add("a move off the board", game2([](SubmittedGame& g) { g.moves[0] = {-1, 4}; }), 422, "illegal_move");
     add("a score that does not match", game2([](SubmittedGame& g) { g.claimedScore += 5; }), 422, "score_mismatch");
     add("a game cut short", game2([](SubmittedGame& g) { g.moves.resize(3); }), 422, "not_finished");
-    add("a Timed game", game2([](SubmittedGame& g) { g.mode = GameMode::Timed; }), 422, "unverifiable_mode");
+    add("a Timed game without its times", game2([](SubmittedGame& g) { g.mode = GameMode::Timed; }), 422, "untimed_move");
+    add("a timed move whose time is no number", "{\"mode\":\"Timed\",\"seed\":\"x\",\"moves\":[{\"x\":1,\"y\":2,\"t\":\"soon\"}],\"score\":0}", 400, "bad_request");
+    add("a move with a field of its own", "{\"daily\":\"2026-12-31\",\"moves\":[{\"x\":1,\"y\":2,\"z\":0}],\"score\":0}", 400, "bad_request");
     add("a daily board two days ahead", SubmissionJson(DailyGame({2027, 1, 2})), 422, "wrong_day");
     add("a daily board two days past", SubmissionJson(DailyGame({2026, 12, 29})), 422, "wrong_day");
     add("a body over the limit", std::string(70 * 1024, ' '), 413, "body_too_large");
@@ -254,6 +256,24 @@ TEST_P(ApiTest, ANameBelongsToTheKeyThatTookItAndOnlyPlainNamesAreTaken) {
     }
     EXPECT_EQ(Board("daily/2026-12-31")["top"][0]["name"], "Faller");
     EXPECT_EQ(store->GameCount(), 1);
+}
+
+TEST_P(ApiTest, ATimedGameSentWithItsTapTimesIsVerifiedAndRanked) {
+    const KeyPair player = MakeKeyPair();
+    const SubmittedGame game = test::TimedGame(31);
+    ASSERT_GT(game.claimedScore, 0);
+    const ApiResponse r = Submit(player, game);
+    ASSERT_EQ(r.status, 201) << r.body;
+    EXPECT_EQ(json::parse(r.body)["score"], game.claimedScore);
+    const json board = Board("Timed", {{"key", player.PublicHex()}});
+    EXPECT_EQ(board["players"], 1);
+    EXPECT_EQ(board["player"]["score"], game.claimedScore);
+    // The same taps with the last one past the clock's minute are not the game played.
+    SubmittedGame late = game;
+    late.moves.back().time = kTimedLastMoveSeconds + 1;
+    const ApiResponse refused = Submit(player, late);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(json::parse(refused.body)["error"], "illegal_move");
 }
 
 TEST_P(ApiTest, TheSameGameSentAgainIsKeptOnce) {

@@ -12,9 +12,8 @@ using test::OneStageGame;
 
 // A cell of a lone block on the game's first board, which no tap can pop.
 GameMove LoneCell(const SubmittedGame& g) {
-    RandomSource random;
-    random.SetState(*ParseSeed(g.seed));
-    const Board b = LayInBoard(random);
+    Session session(ModeStart(GameMode::OneStage, *ParseSeed(g.seed)));
+    const Board b = session.LayBoard()->board;
     for (const Index& c : b.Cells())
         if (b.Group(c.row, c.col).size() == 1) return {c.row, c.col};
     ADD_FAILURE() << "no lone block on the board";
@@ -47,7 +46,17 @@ TEST(Verifier, RefusesEachKindOfBadGameWithItsCause) {
     with("a seed too short", Refusal::BadSeed, [](SubmittedGame& g) { g.seed = "12-34"; });
     with("a seed not hex", Refusal::BadSeed, [](SubmittedGame& g) { g.seed[3] = 'g'; });
     with("an even increment", Refusal::BadSeed, [](SubmittedGame& g) { g.seed.back() = '2'; });
-    with("a Timed game", Refusal::UnverifiableMode, [](SubmittedGame& g) { g.mode = GameMode::Timed; });
+    with("a Timed game without times", Refusal::UntimedMove, [](SubmittedGame& g) { g.mode = GameMode::Timed; });
+    with("a Timed tap after its minute", Refusal::IllegalMove, [](SubmittedGame& g) {
+        g.mode = GameMode::Timed;
+        g.moves = {{g.moves[0].x, g.moves[0].y, kTimedLastMoveSeconds + 1}};
+    });
+    with("timed and untimed moves mixed", Refusal::UntimedMove, [](SubmittedGame& g) { g.moves[1].time = 1.0; });
+    with("taps that go back in time", Refusal::IllegalMove, [](SubmittedGame& g) {
+        g.moves.resize(2);
+        g.moves[0].time = 2.0;
+        g.moves[1].time = 1.0;
+    });
     with("a daily game of another mode", Refusal::UnverifiableMode, [](SubmittedGame& g) {
         g = DailyGame({2026, 12, 30});
         g.mode = GameMode::Move;
@@ -68,16 +77,14 @@ TEST(Verifier, RefusesEachKindOfBadGameWithItsCause) {
 }
 
 TEST(Verifier, ASeedReadsBackAsTheStateItWasWrittenFrom) {
-    RandomSource random;
-    random.Seed(42);
-    random.NextBits();
-    const RandomSource::State s = random.state();
+    Draws draws(SeededDraws(42));
+    draws.Next();
+    const Draws::State s = draws.state();
     const std::string text = SeedText(s);
     EXPECT_EQ(text.size(), 33u);
     const auto back = ParseSeed(text);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->game[0], s.game[0]);
-    EXPECT_EQ(back->game[1], s.game[1]);
+    EXPECT_EQ(*back, s);
 }
 
 TEST(Verifier, ABetterPlayedDailyGameScoresMoreAndVerifies) {
