@@ -16,7 +16,7 @@ namespace tf {
 
 class AutoPlayer;
 class Main;
-struct ReplayRecorder;
+class ReplayRecorder;
 
 using ScenarioWords = std::vector<std::string>;
 
