@@ -23,10 +23,32 @@
   // a pointer's release) as the gesture, not its start.
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
-    const Tracked = function (...args) { const c = new NativeAudioContext(...args); audioContexts.push(c); return c; };
+    const Tracked = function (...args) {
+      const c = new NativeAudioContext(...args);
+      audioContexts.push(c);
+      c.addEventListener("statechange", scheduleWhileRunning);
+      setTimeout(scheduleWhileRunning, 0);  // the game's sound library has made its context by then
+      return c;
+    };
     Tracked.prototype = NativeAudioContext.prototype;
     window.AudioContext = Tracked;
     window.webkitAudioContext = Tracked;
+  }
+  // The browser's OpenAL feeds each of its contexts every 25 ms; a context that is not
+  // running (no gesture yet, or the page hidden) plays nothing, so it is fed only
+  // while it runs, and the page of an untouched game does no work while it waits.
+  function scheduleWhileRunning() {
+    if (typeof AL === "undefined" || !AL.contexts) return;
+    for (const id in AL.contexts) {
+      const c = AL.contexts[id];
+      if (!c || !c.audioCtx) continue;
+      if (c.audioCtx.state !== "running" && c.interval) {
+        clearInterval(c.interval);
+        c.interval = null;
+      } else if (c.audioCtx.state === "running" && !c.interval) {
+        c.interval = setInterval(() => AL.scheduleContextAudio(c), AL.QUEUE_INTERVAL || 25);
+      }
+    }
   }
   function resumeAudio() { for (const c of audioContexts) if (c.state !== "running") c.resume().catch(() => {}); }
 
