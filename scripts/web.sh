@@ -33,6 +33,8 @@ page=src/platform/backend/web/page
 rm -rf "$out"; mkdir -p "$out"
 cp "$cmake_dir/src/app/tilefall.js" "$cmake_dir/src/app/tilefall.wasm" "$out/"
 cp "$page/tilefall-page.js" "$page/manifest.webmanifest" "$out/"
+# The About popup points to the notices of the parts the game is built from, beside the page.
+cp data/third-party-notices.txt "$out/"
 # The page's loading bar counts the game's code as it arrives against its size.
 sed "s/@WASM_BYTES@/$(stat -c %s "$out/tilefall.wasm")/" "$page/index.html" > "$out/index.html"
 # The game's two faces, as the desktop draws them: bold, and medium for plain text.
@@ -55,15 +57,15 @@ rm -rf "$icons"
 stamp=$(cat "$out"/tilefall.js "$out"/tilefall.wasm "$out"/tilefall-page.js "$out"/index.html | sha256sum | cut -c1-16)
 sed "s/@BUILD_STAMP@/$stamp/" "$page/sw.js" > "$out/sw.js"
 # Each text, code and font file also compressed beside it (NAME.gz), for a server
-# that hands them out as they are with "Content-Encoding: gzip" (the tests' server does).
+# that hands them out as they are with "Content-Encoding: gzip" (scripts/web_serve.mjs does).
 gz=0
-for f in "$out"/*.html "$out"/*.js "$out"/*.wasm "$out"/*.ttf "$out"/*.webmanifest; do
+for f in "$out"/*.html "$out"/*.js "$out"/*.wasm "$out"/*.ttf "$out"/*.webmanifest "$out"/*.txt; do
   gzip -9 -n -k -f "$f"
-  case "$f" in */sw.js|*.webmanifest) ;; *) gz=$((gz + $(stat -c %s "$f.gz"))) ;; esac
+  case "$f" in */sw.js|*.webmanifest|*.txt) ;; *) gz=$((gz + $(stat -c %s "$f.gz"))) ;; esac
 done
 echo "tilefall web: $out ($((gz / 1024)) KiB gzip for script, wasm, page and fonts)"
 
 if [ "$build_only" = 0 ]; then
   echo "tilefall web: serving on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  exec node scripts/web_serve.mjs "$out" "$port"
 fi

@@ -1,12 +1,7 @@
 // What the browser tests share: a static server for a build folder, the Chromium
 // to run, and the check-and-report loop.
-import http from "node:http";
-import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png",
-                ".ttf": "font/ttf", ".webmanifest": "application/manifest+json" };
 
 export function findChromium() {
   if (process.env.TILEFALL_CHROMIUM) return process.env.TILEFALL_CHROMIUM;
@@ -16,28 +11,8 @@ export function findChromium() {
   throw new Error("no Chromium on PATH (set TILEFALL_CHROMIUM)");
 }
 
-// Serves root on 127.0.0.1 (a free port); a request for NAME is answered with
-// NAME.gz and "Content-Encoding: gzip" when the client accepts it and that file exists.
-export function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://x");
-    let file = path.join(root, decodeURIComponent(url.pathname));
-    if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
-    let body = file;
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && fs.existsSync(file + ".gz")) {
-      body = file + ".gz";
-      headers["Content-Encoding"] = "gzip";
-    }
-    fs.readFile(body, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, headers);
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
+// The server of scripts/web.sh: pre-compressed NAME.gz with "Content-Encoding: gzip".
+export { serve } from "../../scripts/web_serve.mjs";
 
 // The web build under test: build/web, or the folder TILEFALL_WEB names (the
 // checked build, build/web-san); its scenario page is the folder with -test.

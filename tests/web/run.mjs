@@ -327,6 +327,45 @@ await check("a reload keeps the best score", async () => {
   await traceHas(page, new RegExp(`text "Best Number" "${score}"`), 10000);
 });
 
+await check("the desktop's keys reach the game: F2 and Ctrl+N deal a new board, U/R and Ctrl+Z/Ctrl+Shift+Z undo and redo", async () => {
+  await page.reload();
+  await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  await page.waitForTimeout(600);
+  await tapAt(page, await page.evaluate(() => window.tilefall.objectPoint("Free Play Button")));
+  await traceHas(page, /free-play new/, 10000);
+  await page.waitForTimeout(1000);  // the screen fades in
+  const after = async (press, pattern) => {
+    const n = await page.evaluate(() => window.tilefallTraceMark());
+    await page.keyboard.press(press);
+    await page.waitForFunction((a) => window.tilefallTraceSince(a[0]).some((l) => new RegExp(a[1]).test(l)),
+                               [n, pattern.source], { timeout: 5000 });
+    return page.evaluate((k) => window.tilefallTraceSince(k).filter((l) => /free-play/.test(l)).pop(), n);
+  };
+  await after("F2", /free-play new/);
+  await after("Control+KeyN", /free-play new/);
+  // Taps around the board's middle until one selects a group (not a lone block), then pops it.
+  const middle = await page.evaluate(() => window.tilefall.objectPoint("Free Board"));
+  let popped = false;
+  for (let i = 0; i < 25 && !popped; i++) {
+    const at = { x: middle.x + ((i % 5) - 2) * 17 + 4, y: middle.y + (Math.floor(i / 5) - 2) * 17 + 4 };
+    const n = await page.evaluate(() => window.tilefallTraceMark());
+    await tapAt(page, at);
+    await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /free-play (select|cannot-pop)/.test(l)), n, { timeout: 5000 });
+    const line = await page.evaluate((k) => window.tilefallTraceSince(k).find((l) => /free-play (select|cannot-pop)/.test(l)), n);
+    if (!/select \d+ \d+ ([2-9]|\d\d)/.test(line)) { await page.waitForTimeout(150); continue; }
+    await page.waitForTimeout(200);
+    await tapAt(page, at);
+    await page.waitForFunction((k) => window.tilefallTraceSince(k).some((l) => /free-play pop/.test(l)), n, { timeout: 5000 });
+    popped = true;
+  }
+  assert(popped, "no tap around the board's middle selected a group");
+  await page.waitForTimeout(300);
+  assert(/undo 0 0$/.test(await after("u", /free-play undo/)), "U did not take the pop back");
+  assert(/redo 1 [1-9]/.test(await after("r", /free-play redo/)), "R did not put the pop back");
+  assert(/undo 0 0$/.test(await after("Control+KeyZ", /free-play undo/)), "Ctrl+Z did not take the pop back");
+  assert(/redo 1 [1-9]/.test(await after("Control+Shift+KeyZ", /free-play redo/)), "Ctrl+Shift+Z did not put the pop back");
+});
+
 await check("the maskable app icon keeps everything but its background inside the safe circle", async () => {
   const outside = await page.evaluate(async () => {
     const manifest = await (await fetch("manifest.webmanifest")).json();
@@ -415,6 +454,9 @@ await check("the game starts with the network cut after the first visit", async 
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.tilefallFrames >= 1 && window.tilefall.objectPoint("Main"), null, { timeout: 20000 });
+  // The About popup's notices beside the page are kept too.
+  const notices = await page.evaluate(() => fetch("third-party-notices.txt").then((r) => r.ok ? r.text() : "", () => ""));
+  assert(/SDL|libsodium|Quicksand/i.test(notices), "third-party-notices.txt is not kept beside the page offline");
 });
 
 await page.close();

@@ -20,8 +20,8 @@
 
 namespace {
 
-enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, HintKey,
-            Copied };  // Copied: {kind, request, copied 0 or 1, 0}
+enum Kind { MouseDown = 1, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel, BackKey, Hidden, Shown, Key,
+            Copied };  // Key: {kind, key code, KeyMod flags, 0}; Copied: {kind, request, copied 0 or 1, 0}
 
 void (*g_storageReady)(bool) = nullptr;
 
@@ -182,7 +182,8 @@ FrameInput BuildInput(Loop& loop) {
     while (!loop.pending.empty()) {
         const auto e = loop.pending.front();
         const Vec2 at = ToScreen(e[2], e[3]);
-        if ((e[0] == MouseUp && pressedThisFrame) ||
+        // A frame's keys share its modifiers: a key under other ones waits a frame.
+        if ((e[0] == Key && !in.keysDown.empty() && e[2] != in.modifiers) || (e[0] == MouseUp && pressedThisFrame) ||
             ((e[0] == TouchUp || e[0] == TouchCancel) &&
              std::find(fingersPressed.begin(), fingersPressed.end(), e[1]) != fingersPressed.end()))
             break;  // the release waits for the next frame
@@ -226,7 +227,10 @@ FrameInput BuildInput(Loop& loop) {
                 }
                 break;
             case BackKey: in.keysDown.push_back(KeyCode::Escape); break;
-            case HintKey: in.keysDown.push_back(KeyCode::H); break;
+            case Key:
+                in.keysDown.push_back(e[1]);
+                in.modifiers = e[2];
+                break;
             case Copied:
                 for (auto it = loop.copies.begin(); it != loop.copies.end(); ++it)
                     if (it->first == e[1]) {

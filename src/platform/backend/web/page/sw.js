@@ -2,7 +2,8 @@
 // The cache name carries the build's stamp: a new build replaces the old files.
 const CACHE = "tilefall-@BUILD_STAMP@";
 const FILES = ["./", "index.html", "tilefall-page.js", "tilefall.js", "tilefall.wasm", "manifest.webmanifest",
-               "Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "icon-256.png", "icon-512.png", "icon-maskable-512.png"];
+               "Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "icon-256.png", "icon-512.png", "icon-maskable-512.png",
+               "third-party-notices.txt"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

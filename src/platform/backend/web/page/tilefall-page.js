@@ -15,16 +15,40 @@
   let traceDropped = 0;
   const audioContexts = [];
   let persisting = false, persistAgain = false;
+  let written = false;   // the files changed since the last write-back began
+  let watching = false;  // writes are seen (else every 5 s writes back regardless)
 
   // Sound may only start after a gesture: keep every audio context the game makes
   // so a touch can resume them. Mobile browsers count only the end of a touch (and
   // a pointer's release) as the gesture, not its start.
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
-    const Tracked = function (...args) { const c = new NativeAudioContext(...args); audioContexts.push(c); return c; };
+    const Tracked = function (...args) {
+      const c = new NativeAudioContext(...args);
+      audioContexts.push(c);
+      c.addEventListener("statechange", scheduleWhileRunning);
+      setTimeout(scheduleWhileRunning, 0);  // the game's sound library has made its context by then
+      return c;
+    };
     Tracked.prototype = NativeAudioContext.prototype;
     window.AudioContext = Tracked;
     window.webkitAudioContext = Tracked;
+  }
+  // The browser's OpenAL feeds each of its contexts every 25 ms; a context that is not
+  // running (no gesture yet, or the page hidden) plays nothing, so it is fed only
+  // while it runs, and the page of an untouched game does no work while it waits.
+  function scheduleWhileRunning() {
+    if (typeof AL === "undefined" || !AL.contexts) return;
+    for (const id in AL.contexts) {
+      const c = AL.contexts[id];
+      if (!c || !c.audioCtx) continue;
+      if (c.audioCtx.state !== "running" && c.interval) {
+        clearInterval(c.interval);
+        c.interval = null;
+      } else if (c.audioCtx.state === "running" && !c.interval) {
+        c.interval = setInterval(() => AL.scheduleContextAudio(c), AL.QUEUE_INTERVAL || 25);
+      }
+    }
   }
   function resumeAudio() { for (const c of audioContexts) if (c.state !== "running") c.resume().catch(() => {}); }
 
@@ -50,7 +74,7 @@
             Math.round((e.clientY - r.top) * canvas.height / r.height)];
   }
   const MOUSE_DOWN = 1, MOUSE_MOVE = 2, MOUSE_UP = 3, TOUCH_DOWN = 4, TOUCH_MOVE = 5, TOUCH_UP = 6,
-        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, HINT_KEY = 11, COPIED = 12;
+        TOUCH_CANCEL = 7, BACK = 8, HIDDEN = 9, SHOWN = 10, KEY = 11, COPIED = 12;
   function push(kind, id, xy) {
     events.push(kind, id, xy ? xy[0] : 0, xy ? xy[1] : 0);
     wake();
@@ -112,9 +136,27 @@
     push(BACK, 0, null);
     holdBack();
   });
+  // The desktop's keys, in the game's numbering: letters are their lower-case ASCII.
+  // Held keys repeat only where the desktop repeats them (moving the cursor).
+  const namedKeys = { Enter: 13, " ": 32, Tab: 9, ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276, F2: 283 };
+  const repeating = new Set([273, 274, 275, 276, 9, 119, 97, 115, 100]);
+  // With Ctrl held only the game's own shortcuts are taken from the browser
+  // (Ctrl+N a new game, Ctrl+Z and Ctrl+Shift+Z undo and redo); Ctrl+R still reloads.
+  const ctrlKeys = new Set([110, 122]);
+  function gameKey(e) {
+    if (namedKeys[e.key] !== undefined) return namedKeys[e.key];
+    const letter = e.code && /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) + 32 : 0;
+    return letter;
+  }
   window.addEventListener("keydown", (e) => {
-    if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); }
-    else if ((e.key === "h" || e.key === "H") && !e.repeat) push(HINT_KEY, 0, null);
+    if (e.key === "Escape") { push(BACK, 0, null); e.preventDefault(); return; }
+    if (e.metaKey) return;
+    const key = gameKey(e);
+    if (!key || (e.repeat && !repeating.has(key))) return;
+    if ((e.ctrlKey || e.altKey) && !(e.ctrlKey && !e.altKey && ctrlKeys.has(key))) return;
+    const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    push(KEY, key, [mods, 0]);
+    e.preventDefault();
   });
   document.addEventListener("visibilitychange", () => {
     push(document.hidden ? HIDDEN : SHOWN, 0, null);
@@ -311,6 +353,7 @@
       if (typeof FS === "undefined") return;
       if (persisting) { persistAgain = true; return; }
       persisting = true;
+      written = false;
       FS.syncfs(false, (err) => {
         persisting = false;
         if (err) console.warn("saved data could not be written:", err);
@@ -345,7 +388,17 @@
     board: () => Module.UTF8ToString(Module._tf_web_board()),
     audioStates: () => audioContexts.map((c) => c.state),
   };
-  if (!scenarioPage) setInterval(() => tfPage.persist(), 5000);
+  // Every 5 s the files written since the last write-back are written back too; an
+  // idle game writes nothing, and its page then does no work at all.
+  function watchWrites() {
+    for (const name of ["write", "truncate", "unlink", "rename", "rmdir"]) {
+      const original = FS[name];
+      if (typeof original !== "function") continue;
+      FS[name] = function (...args) { written = true; return original.apply(this, args); };
+      if (name === "write") watching = true;
+    }
+  }
+  if (!scenarioPage) setInterval(() => { if (written || !watching) tfPage.persist(); }, 5000);
 
   // The loading bar: the game's code as it arrives (most of the way), then its start.
   window.tilefallProgress = [];
@@ -392,6 +445,7 @@
     instantiateWasm: scenarioPage ? undefined : instantiateWasm,
     onRuntimeInitialized() {
       window.tilefallRuntimeMs = performance.now();
+      if (!scenarioPage && typeof FS !== "undefined") watchWrites();
       progress(0.95);
       const start = scenarioPage ? () => { window.tilefallReady = true; } : () => Module.callMain([]);
       if (document.fonts && document.fonts.load)
