@@ -12,7 +12,8 @@ export function findChromium() {
 }
 
 // The server of scripts/web.sh: pre-compressed NAME.gz with "Content-Encoding: gzip".
-export { serve } from "../../scripts/web_serve.mjs";
+import { serve } from "../../scripts/web_serve.mjs";
+export { serve };
 
 // The web build under test: build/web, or the folder TILEFALL_WEB names (the
 // checked build, build/web-san); its scenario page is the folder with -test.
