@@ -150,7 +150,8 @@ game=$1 work=$2
 unset SDL_VIDEODRIVER
 "$game" --mode OneStage --seed 4 --data-dir "$work/d" --silent --trace "$work/trace" &
 pid=$!
-for _ in $(seq 100); do
+# Up to 30 s for the window: a loaded machine (other builds beside the tests) starts it slowly.
+for _ in $(seq 300); do
   win=$(xdotool search --name '^Tilefall$' 2>/dev/null | sed -n 1p) && [ -n "$win" ] && break
   sleep 0.1
 done
